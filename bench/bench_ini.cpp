@@ -1,0 +1,74 @@
+// Loading the 160 MCTC texts against one plain read and parse of the same file: the loader must stay
+// within a small multiple of the latter (re-reading the file per key would cost about 160 times).
+#include "core/ini.h"
+#include "core/state.h"
+
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct LanguageFile {
+    QTemporaryDir dir;
+    QString path;
+    LanguageFile() {
+        path = dir.filePath("lingueMCTC.ini");
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        for (const char* lang : {"IT", "FR", "EN", "ES", "DE"}) {
+            f.write(QByteArray("[") + lang + "]\r\n");
+            for (int i = 0; i <= 159; ++i)
+                f.write(Format000(i).toLatin1() + "=Testo numero " + QByteArray::number(i) + " della lingua " + lang +
+                        "\r\n");
+            f.write("\r\n");
+        }
+        stato().LinguaSel = "DE";
+    }
+};
+
+LanguageFile& file() {
+    static LanguageFile f;
+    return f;
+}
+
+void BM_ReadAndParseOnce(benchmark::State& state) {
+    for (auto _ : state) {
+        QFile f(file().path);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray data = f.readAll();
+        QHash<QByteArray, QByteArray> keys;
+        for (const QByteArray& line : data.split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            if (eq > 0)
+                keys.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+        }
+        benchmark::DoNotOptimize(keys);
+    }
+}
+BENCHMARK(BM_ReadAndParseOnce);
+
+void BM_CaricaLingua(benchmark::State& state) {
+    QStringList arr;
+    for (auto _ : state) {
+        CaricaLingua(file().path, 159, arr);
+        benchmark::DoNotOptimize(arr);
+    }
+}
+BENCHMARK(BM_CaricaLingua);
+
+void BM_LeggiIniPerKey(benchmark::State& state) {
+    QString v;
+    for (auto _ : state) {
+        for (int i = 0; i <= 159; ++i)
+            LeggiIni(file().path, stato().LinguaSel, Format000(i), v);
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_LeggiIniPerKey);
+
+} // namespace
+
+BENCHMARK_MAIN();

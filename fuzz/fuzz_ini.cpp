@@ -1,0 +1,49 @@
+// Arbitrary bytes as a settings file: reading, writing and the whole-text parsers must neither crash nor
+// hang, and a written key must read back.
+#include "core/ansi.h"
+#include "core/ini.h"
+#include "core/state.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath("f.ini");
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        f.write(bytes);
+    }
+    const QString text = DaAnsi(bytes);
+    // Section and key names taken from the input itself reach the interesting paths.
+    QStringList names, keys;
+    ElencoSezioni(text, names);
+    ElencoChiavi(text, keys);
+    const QString section = names.isEmpty() ? QStringLiteral("S") : names.first().trimmed();
+    const QString key = keys.isEmpty() ? QStringLiteral("k") : keys.last().trimmed();
+
+    QString value;
+    LeggiIni(path, section, key, value);
+    stato().LinguaSel = section;
+    QStringList arr;
+    CaricaLingua(path, 20, arr);
+
+    if (!section.isEmpty() && !key.isEmpty() && !section.contains(QLatin1Char(']')) &&
+        !key.contains(QLatin1Char('=')) && !key.contains(QLatin1Char('\n')) && !key.contains(QLatin1Char('\r')) &&
+        !section.contains(QLatin1Char('\n')) && !section.contains(QLatin1Char('\r')) && key.trimmed() == key &&
+        !key.startsWith(QLatin1Char('['))) {
+        if (ScriviIni(path, section, key, QStringLiteral("fuzzed"))) {
+            QString back;
+            LeggiIni(path, section, key, back);
+            if (back != QStringLiteral("fuzzed"))
+                std::abort();
+        }
+    }
+    return 0;
+}

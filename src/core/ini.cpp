@@ -1,0 +1,255 @@
+#include "core/ini.h"
+
+#include "core/ansi.h"
+#include "core/state.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+
+#include <optional>
+
+namespace {
+
+constexpr qsizetype kMaxValore = 499;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+QByteArrayView trimmed(QByteArrayView v) {
+    while (!v.isEmpty() && isBlank(v.front()))
+        v = v.sliced(1);
+    while (!v.isEmpty() && isBlank(v.back()))
+        v.chop(1);
+    return v;
+}
+
+// One line of the file without its line end; `next` is the offset of the following line.
+struct Line {
+    QByteArrayView text;
+    qsizetype begin = 0;
+    qsizetype next = 0;
+};
+
+Line lineAt(const QByteArray& data, qsizetype pos) {
+    qsizetype nl = data.indexOf('\n', pos);
+    const qsizetype end = nl < 0 ? data.size() : nl;
+    QByteArrayView text(data.constData() + pos, end - pos);
+    if (!text.isEmpty() && text.back() == '\r')
+        text.chop(1);
+    return {text, pos, nl < 0 ? data.size() : nl + 1};
+}
+
+// The name of a section header line, or nothing when the line is not one.
+std::optional<QByteArrayView> sectionName(QByteArrayView line) {
+    line = trimmed(line);
+    if (line.isEmpty() || line.front() != '[')
+        return std::nullopt;
+    const qsizetype close = line.indexOf(']');
+    if (close < 0)
+        return std::nullopt;
+    return trimmed(line.sliced(1, close - 1));
+}
+
+bool sameName(QByteArrayView a, const QString& b) {
+    return DaAnsi(a.toByteArray()).compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+QString cleanValue(QByteArrayView raw) {
+    raw = trimmed(raw);
+    if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front())
+        raw = raw.sliced(1, raw.size() - 2);
+    return DaAnsi(raw.first(std::min(raw.size(), kMaxValore)).toByteArray());
+}
+
+// Calls `onKey(name, rawValue)` for every key line of the first section named `sezione`.
+template <typename F>
+void forEachKey(const QByteArray& data, const QString& sezione, F onKey) {
+    bool inSection = false;
+    for (qsizetype pos = 0; pos < data.size();) {
+        const Line line = lineAt(data, pos);
+        pos = line.next;
+        if (auto name = sectionName(line.text)) {
+            if (inSection)
+                return;
+            inSection = sameName(*name, sezione);
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const qsizetype eq = line.text.indexOf('=');
+        if (eq < 0)
+            continue;
+        if (!onKey(trimmed(line.text.first(eq)), line.text.sliced(eq + 1)))
+            return;
+    }
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+} // namespace
+
+bool LeggiIni(const QString& file, const QString& sezione, const QString& chiave, QString& valore) {
+    valore.clear();
+    const QByteArray data = readAll(file);
+    forEachKey(data, sezione, [&](QByteArrayView name, QByteArrayView raw) {
+        if (!sameName(name, chiave))
+            return true;
+        valore = cleanValue(raw);
+        return false;
+    });
+    return !valore.isEmpty();
+}
+
+bool ScriviIni(const QString& file, const QString& sezione, const QString& chiave, const QString& valore) {
+    if (sezione.trimmed().isEmpty() || chiave.trimmed().isEmpty())
+        return false;
+    QByteArray data;
+    if (QFileInfo::exists(file)) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        data = f.readAll();
+    }
+    // A line break inside a value would turn the rest of it into keys or sections of its own.
+    QString flat = valore;
+    flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QByteArray keyLine = AdAnsi(chiave.trimmed()) + '=' + AdAnsi(flat);
+    const QByteArray eol = "\r\n";
+
+    qsizetype sectionStart = -1; // offset of the first line after the header
+    qsizetype insertAt = -1;     // after the last non-blank line of the section
+    for (qsizetype pos = 0; pos < data.size();) {
+        const Line line = lineAt(data, pos);
+        pos = line.next;
+        if (auto name = sectionName(line.text)) {
+            if (sectionStart >= 0)
+                break;
+            if (sameName(*name, sezione)) {
+                sectionStart = line.next;
+                insertAt = line.next;
+            }
+            continue;
+        }
+        if (sectionStart < 0)
+            continue;
+        const qsizetype eq = line.text.indexOf('=');
+        if (eq >= 0 && sameName(trimmed(line.text.first(eq)), chiave)) {
+            const qsizetype textEnd = line.begin + line.text.size();
+            data.replace(line.begin, textEnd - line.begin, keyLine);
+            return ScriviFileAtomico(file, data);
+        }
+        if (!trimmed(line.text).isEmpty())
+            insertAt = line.next;
+    }
+
+    if (sectionStart >= 0) {
+        QByteArray insert = keyLine + eol;
+        // The section's last line may be the file's last line without a line end.
+        if (insertAt > 0 && data.at(insertAt - 1) != '\n')
+            insert.prepend(eol);
+        data.insert(insertAt, insert);
+    } else {
+        if (!data.isEmpty() && !data.endsWith('\n'))
+            data += eol;
+        data += '[' + AdAnsi(sezione.trimmed()) + ']' + eol + keyLine + eol;
+    }
+    return ScriviFileAtomico(file, data);
+}
+
+void CaricaLingua(const QString& file, int nMax, QStringList& arr) {
+    arr = QStringList();
+    if (nMax < 0)
+        return;
+    arr.resize(nMax + 1);
+    QHash<QString, QString> texts;
+    forEachKey(readAll(file), stato().LinguaSel, [&](QByteArrayView name, QByteArrayView raw) {
+        const QString key = DaAnsi(name.toByteArray()).toLower();
+        if (!texts.contains(key))
+            texts.insert(key, cleanValue(raw));
+        return true;
+    });
+    for (int i = 0; i <= nMax; ++i)
+        arr[i] = texts.value(Format000(i));
+}
+
+QString Format000(int i) { return QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')); }
+
+bool EsistePercorso(const QString& percorso, int attributi) {
+    if (percorso.isEmpty())
+        return false;
+    const QFileInfo info(percorso);
+    if (attributi == 16)
+        return info.isDir();
+    return info.isFile() && !info.isHidden();
+}
+
+QString LeggiLocale(int tipo) {
+    if (tipo == LOCALE_SDECIMAL)
+        return QLocale().decimalPoint();
+    return {};
+}
+
+QString DecodificaPwd(const QString& s) {
+    QString out = s;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const int code = (static_cast<unsigned char>(AdAnsi(QString(out.at(i))).at(0)) - int(i + 1)) & 0xFF;
+        out[i] = DaAnsi(QByteArray(1, char(code))).at(0);
+    }
+    return out;
+}
+
+int ElencoSezioni(const QString& testo, QStringList& nomi) {
+    QStringList found;
+    qsizetype p = testo.indexOf(QLatin1Char('['));
+    while (p >= 0) {
+        const qsizetype q = testo.indexOf(QLatin1Char(']'), p + 1);
+        const qsizetype r = testo.indexOf(QLatin1Char('['), p + 1);
+        if (q >= 0 && (r < 0 || q < r))
+            found << testo.mid(p + 1, q - p - 1);
+        p = r;
+    }
+    if (found.isEmpty())
+        return -1;
+    nomi = found;
+    return int(found.size() - 1);
+}
+
+int ElencoChiavi(const QString& testo, QStringList& chiavi) {
+    QStringList found;
+    for (qsizetype eq = testo.indexOf(QLatin1Char('=')); eq >= 0; eq = testo.indexOf(QLatin1Char('='), eq + 1)) {
+        const qsizetype cr = testo.lastIndexOf(QLatin1Char('\r'), eq);
+        const qsizetype lf = testo.lastIndexOf(QLatin1Char('\n'), eq);
+        const qsizetype start = std::max(cr, lf) + 1;
+        found << testo.mid(start, eq - start);
+    }
+    if (found.isEmpty())
+        return -1;
+    chiavi = found;
+    return int(found.size() - 1);
+}
+
+qint64 LeggiFile(const QString& percorso, QString& testo) {
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    QByteArray data;
+    char block[4096];
+    for (;;) {
+        const qint64 n = f.read(block, sizeof block);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        data.append(block, n);
+    }
+    if (data.isEmpty())
+        return -1;
+    testo += DaAnsi(data);
+    return data.size();
+}

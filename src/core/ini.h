@@ -1,0 +1,46 @@
+#pragma once
+// Settings and language files: INI-format text read and written one key at a time.
+//
+// Reading: section and key names match without regard to case; the first matching section and, in it,
+// the first matching key count; the value loses its surrounding blanks and one pair of matching quotes,
+// and is cut to 499 characters. A line ends at LF (a CR before it is dropped), so a file with CR-only
+// line ends is one long line and yields no keys.
+// Writing: the key's line is replaced in place, or the key is appended at the end of its section, or the
+// section at the end of the file; every other line stays byte for byte; the file is replaced atomically.
+#include <QString>
+#include <QStringList>
+
+// True and `valore` = the value when a non-empty value was read; false and "" otherwise.
+bool LeggiIni(const QString& file, const QString& sezione, const QString& chiave, QString& valore);
+// True when the file was written. A missing file is created (its folder must exist).
+bool ScriviIni(const QString& file, const QString& sezione, const QString& chiave, const QString& valore);
+
+// arr := texts 0..nMax of section LinguaSel of `file` (keys "000", "001", ...); missing keys give "".
+// The file is read and parsed once per call, so a text changed on disk is seen at the next call.
+void CaricaLingua(const QString& file, int nMax, QStringList& arr);
+
+// i as decimal text zero-padded to at least three digits.
+QString Format000(int i);
+
+// Attribute 0: `percorso` is a normal file (not hidden, which here means a name starting with ".").
+// Attribute 16: `percorso` is an existing folder.
+bool EsistePercorso(const QString& percorso, int attributi);
+
+// The user locale's value of a Windows locale item; only item 14 (decimal separator) is known here.
+QString LeggiLocale(int tipo);
+constexpr int LOCALE_SDECIMAL = 14;
+
+// Unscrambles the setup password stored in IMPOSTAZIONI/Pwd: the character at position i (1-based)
+// is lowered by i (the multiple of the position is 1). A code that would fall below zero wraps
+// around modulo 256, so every stored byte decodes to exactly one character.
+QString DecodificaPwd(const QString& s);
+
+// Names between "[" and the next "]" (skipping a "[" whose "]" comes only after the next "["), stored
+// from index 0 on as they stand. Returns the last index; -1 and `nomi` untouched when none.
+int ElencoSezioni(const QString& testo, QStringList& nomi);
+// For every "=", the text from the start of its line to it, untrimmed. Returns the last index;
+// -1 and `chiavi` untouched when the text has no "=".
+int ElencoChiavi(const QString& testo, QStringList& chiavi);
+// Appends the file's bytes (one character each) to `testo`; returns the byte count, -1 for an empty or
+// unreadable file (testo unchanged).
+qint64 LeggiFile(const QString& percorso, QString& testo);

@@ -1,0 +1,26 @@
+#pragma once
+// Helpers shared by the test suites: a throw-away program folder and raw file access.
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh program folder in a temporary directory, with the state's paths pointing into it.
+// The shipped language files are copied in unless told otherwise; the settings file is written
+// from `ini` (Windows-1252 is not needed for ASCII fixtures).
+class ProgramFolder {
+public:
+    explicit ProgramFolder(const QByteArray& ini = {}, bool withLanguages = true);
+    QString path() const { return dir_.path() + QLatin1Char('/'); }
+    QString file(const QString& name) const { return path() + name; }
+    void write(const QString& name, const QByteArray& bytes) const;
+    QByteArray read(const QString& name) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Path of a file of the source tree (program/, dati/, tests/fixtures/ ...).
+QString SourceFile(const QString& relative);
+
+QByteArray ReadBytes(const QString& path);
+void WriteBytes(const QString& path, const QByteArray& bytes);
