@@ -14,7 +14,9 @@ namespace {
 
 constexpr qsizetype kMaxValore = 499;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 QByteArrayView trimmed(QByteArrayView v) {
     while (!v.isEmpty() && isBlank(v.front()))
@@ -63,8 +65,7 @@ QString cleanValue(QByteArrayView raw) {
 }
 
 // Calls `onKey(name, rawValue)` for every key line of the first section named `sezione`.
-template <typename F>
-void forEachKey(const QByteArray& data, const QString& sezione, F onKey) {
+template <typename F> void forEachKey(const QByteArray& data, const QString& sezione, F onKey) {
     bool inSection = false;
     for (qsizetype pos = 0; pos < data.size();) {
         const Line line = lineAt(data, pos);
@@ -178,7 +179,9 @@ void CaricaLingua(const QString& file, int nMax, QStringList& arr) {
         arr[i] = texts.value(Format000(i));
 }
 
-QString Format000(int i) { return QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')); }
+QString Format000(int i) {
+    return QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+}
 
 bool EsistePercorso(const QString& percorso, int attributi) {
     if (percorso.isEmpty())
@@ -206,12 +209,18 @@ QString DecodificaPwd(const QString& s) {
 
 int ElencoSezioni(const QString& testo, QStringList& nomi) {
     QStringList found;
+    // The "]" searched for is remembered, so a text of many "[" and no "]" is scanned once, not once per "[".
+    qsizetype close = -1;
     qsizetype p = testo.indexOf(QLatin1Char('['));
     while (p >= 0) {
-        const qsizetype q = testo.indexOf(QLatin1Char(']'), p + 1);
+        if (close != -2 && close <= p) {
+            close = testo.indexOf(QLatin1Char(']'), p + 1);
+            if (close < 0)
+                close = -2; // no "]" after this point
+        }
         const qsizetype r = testo.indexOf(QLatin1Char('['), p + 1);
-        if (q >= 0 && (r < 0 || q < r))
-            found << testo.mid(p + 1, q - p - 1);
+        if (close >= 0 && (r < 0 || close < r))
+            found << testo.mid(p + 1, close - p - 1);
         p = r;
     }
     if (found.isEmpty())
@@ -222,11 +231,13 @@ int ElencoSezioni(const QString& testo, QStringList& nomi) {
 
 int ElencoChiavi(const QString& testo, QStringList& chiavi) {
     QStringList found;
-    for (qsizetype eq = testo.indexOf(QLatin1Char('=')); eq >= 0; eq = testo.indexOf(QLatin1Char('='), eq + 1)) {
-        const qsizetype cr = testo.lastIndexOf(QLatin1Char('\r'), eq);
-        const qsizetype lf = testo.lastIndexOf(QLatin1Char('\n'), eq);
-        const qsizetype start = std::max(cr, lf) + 1;
-        found << testo.mid(start, eq - start);
+    qsizetype start = 0; // just after the last line break seen
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const QChar c = testo.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            start = i + 1;
+        else if (c == QLatin1Char('='))
+            found << testo.mid(start, i - start);
     }
     if (found.isEmpty())
         return -1;
@@ -252,4 +263,40 @@ qint64 LeggiFile(const QString& percorso, QString& testo) {
         return -1;
     testo += DaAnsi(data);
     return data.size();
+}
+
+namespace {
+
+QString foldedName(QByteArrayView name) {
+    return DaAnsi(name.toByteArray()).toCaseFolded();
+}
+
+} // namespace
+
+// Only the first section of a name is read, and in it the first line of a key, as LeggiIni does.
+IniSnapshot::IniSnapshot(const QString& file) {
+    const QByteArray data = readAll(file);
+    QHash<QString, QString>* current = nullptr;
+    for (qsizetype pos = 0; pos < data.size();) {
+        const Line line = lineAt(data, pos);
+        pos = line.next;
+        if (auto name = sectionName(line.text)) {
+            const QString folded = foldedName(*name);
+            current = sections_.contains(folded) ? nullptr : &sections_[folded];
+            continue;
+        }
+        if (!current)
+            continue;
+        const qsizetype eq = line.text.indexOf('=');
+        if (eq < 0)
+            continue;
+        const QString key = foldedName(trimmed(line.text.first(eq)));
+        if (!current->contains(key))
+            current->insert(key, cleanValue(line.text.sliced(eq + 1)));
+    }
+}
+
+bool IniSnapshot::Leggi(const QString& sezione, const QString& chiave, QString& valore) const {
+    valore = sections_.value(sezione.trimmed().toCaseFolded()).value(chiave.trimmed().toCaseFolded());
+    return !valore.isEmpty();
 }

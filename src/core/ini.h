@@ -7,6 +7,7 @@
 // line ends is one long line and yields no keys.
 // Writing: the key's line is replaced in place, or the key is appended at the end of its section, or the
 // section at the end of the file; every other line stays byte for byte; the file is replaced atomically.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -44,3 +45,16 @@ int ElencoChiavi(const QString& testo, QStringList& chiavi);
 // Appends the file's bytes (one character each) to `testo`; returns the byte count, -1 for an empty or
 // unreadable file (testo unchanged).
 qint64 LeggiFile(const QString& percorso, QString& testo);
+
+// A file read and parsed once, answering any number of lookups exactly as LeggiIni would have answered
+// them at the moment of reading. For callers that read many keys of one file in a row.
+class IniSnapshot {
+public:
+    explicit IniSnapshot(const QString& file);
+    // As LeggiIni: true and `valore` = the value when a non-empty value was read; false and "" otherwise.
+    bool Leggi(const QString& sezione, const QString& chiave, QString& valore) const;
+
+private:
+    // Case-folded, trimmed section name -> case-folded, trimmed key name -> value, first match wins.
+    QHash<QString, QHash<QString, QString>> sections_;
+};
