@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 
 #include <optional>
 
@@ -277,12 +278,14 @@ QString foldedName(QByteArrayView name) {
 IniSnapshot::IniSnapshot(const QString& file) {
     const QByteArray data = readAll(file);
     QHash<QString, QString>* current = nullptr;
+    QSet<QByteArrayView> seen; // names of the current section as written, so repeats cost no folding
     for (qsizetype pos = 0; pos < data.size();) {
         const Line line = lineAt(data, pos);
         pos = line.next;
         if (auto name = sectionName(line.text)) {
             const QString folded = foldedName(*name);
             current = sections_.contains(folded) ? nullptr : &sections_[folded];
+            seen.clear();
             continue;
         }
         if (!current)
@@ -290,7 +293,11 @@ IniSnapshot::IniSnapshot(const QString& file) {
         const qsizetype eq = line.text.indexOf('=');
         if (eq < 0)
             continue;
-        const QString key = foldedName(trimmed(line.text.first(eq)));
+        const QByteArrayView raw = trimmed(line.text.first(eq));
+        if (seen.contains(raw))
+            continue;
+        seen.insert(raw);
+        const QString key = foldedName(raw);
         if (!current->contains(key))
             current->insert(key, cleanValue(line.text.sliced(eq + 1)));
     }

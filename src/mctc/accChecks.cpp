@@ -17,16 +17,15 @@ namespace {
 constexpr qsizetype kMaxTesto = 32767;
 
 // Appends one diagnostic unless the list is full; `contatore` follows the last index used.
-void append(QVector<ErroreAcc>& errori, int& contatore, QString testo, quint8 ambito, quint8 errore,
+void append(QVector<ErroreAcc>& errori, int& contatore, QStringView testo, quint8 ambito, quint8 errore,
             const QString& sezione = {}) {
     if (contatore + 1 >= kMaxDiagnostics)
         return;
-    if (testo.size() > kMaxTesto)
-        testo.truncate(kMaxTesto);
     ++contatore;
     if (errori.size() <= contatore)
         errori.resize(contatore + 1);
-    errori[contatore] = ErroreAcc{std::move(testo), ambito, errore, sezione};
+    errori[contatore] =
+        ErroreAcc{testo.first(std::min(testo.size(), kMaxTesto)).toString(), ambito, errore, sezione};
 }
 
 int single(QVector<ErroreAcc>& errori, const QString& percorso, quint8 errore) {
@@ -36,46 +35,66 @@ int single(QVector<ErroreAcc>& errori, const QString& percorso, quint8 errore) {
     return contatore;
 }
 
-// The list comparison on views into the texts, so that keys sharing one long line (every "=" of a line
-// ends a key) cost no copies. A name longer than every reference name cannot equal one, and is neither
-// hashed nor compared.
-int compareLists(const QList<QStringView>& riferimento, const QList<QStringView>& nomi, quint8 ambito,
-                 int& contatore, QVector<ErroreAcc>& errori, const QString& sezione) {
+// A list of names as stored.
+struct StoredNames {
+    const QStringList& names;
+    template <typename F> void forEach(F f) const {
+        for (const QString& n : names)
+            f(QStringView(n));
+    }
+};
+
+// The keys of a section's text, as ElencoChiavi lists them (for every "=", the text from the preceding
+// line break to it), walked in place: keys sharing one long line overlap, and copying them, or even
+// listing them, could cost memory without bound.
+struct KeysOf {
+    QStringView testo;
+    template <typename F> void forEach(F f) const {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < testo.size(); ++i) {
+            const QChar c = testo[i];
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+                start = i + 1;
+            else if (c == QLatin1Char('='))
+                f(testo.sliced(start, i - start));
+        }
+    }
+    bool isEmpty() const { return !testo.contains(QLatin1Char('=')); }
+};
+
+// The list comparison. A name longer than every reference name cannot equal one, and is neither hashed
+// nor compared.
+template <typename Riferimento, typename Nomi>
+int compareLists(const Riferimento& riferimento, const Nomi& nomi, quint8 ambito, int& contatore,
+                 QVector<ErroreAcc>& errori, const QString& sezione) {
     qsizetype longest = 0;
     QHash<QStringView, int> inRiferimento;
-    for (QStringView r : riferimento) {
+    riferimento.forEach([&](QStringView r) {
         longest = std::max(longest, r.size());
         ++inRiferimento[r];
-    }
+    });
     QHash<QStringView, int> inNomi;
-    for (QStringView n : nomi)
+    nomi.forEach([&](QStringView n) {
         if (n.size() <= longest)
             ++inNomi[n];
+    });
 
     const int prima = contatore;
-    for (QStringView r : riferimento) {
+    riferimento.forEach([&](QStringView r) {
         const int count = inNomi.value(r);
         if (count == 0)
-            append(errori, contatore, r.toString(), ambito, faultMissing, sezione);
+            append(errori, contatore, r, ambito, faultMissing, sezione);
         else if (count == 2)
-            append(errori, contatore, r.toString(), ambito, faultDuplicated, sezione);
-    }
-    for (QStringView n : nomi) {
+            append(errori, contatore, r, ambito, faultDuplicated, sezione);
+    });
+    nomi.forEach([&](QStringView n) {
         const int count = n.size() <= longest ? inRiferimento.value(n) : 0;
         if (count == 0)
-            append(errori, contatore, n.toString(), ambito, faultExtraneous, sezione);
+            append(errori, contatore, n, ambito, faultExtraneous, sezione);
         else if (count == 2)
-            append(errori, contatore, n.toString(), ambito, faultDuplicated, sezione);
-    }
+            append(errori, contatore, n, ambito, faultDuplicated, sezione);
+    });
     return contatore - prima - 1;
-}
-
-QList<QStringView> views(const QStringList& list) {
-    QList<QStringView> out;
-    out.reserve(list.size());
-    for (const QString& s : list)
-        out << QStringView(s);
-    return out;
 }
 
 // The text of the first section named exactly `sezione`: from its header's "]" to the "[" of the next
@@ -105,52 +124,45 @@ std::optional<QStringView> sectionText(QStringView testo, QStringView sezione) {
     return std::nullopt;
 }
 
-// As ElencoChiavi, as views: for every "=", the text from the preceding line break to it.
-QList<QStringView> keyViews(QStringView testo) {
-    QList<QStringView> out;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < testo.size(); ++i) {
-        const QChar c = testo[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            start = i + 1;
-        else if (c == QLatin1Char('='))
-            out << testo.sliced(start, i - start);
-    }
-    return out;
-}
-
-void checkLine(const QString& line, QString& sezione, bool& visto, int& contatore,
+// The checks look only at "[", "]", "=" and blanks, which are single bytes in the file's code page; the
+// line becomes text only when a diagnostic needs it.
+void checkLine(QByteArrayView line, QString& sezione, bool& visto, int& contatore,
                QVector<ErroreAcc>& errori) {
-    const QChar blank = QLatin1Char(' ');
-    const qsizetype open = line.indexOf(QLatin1Char('['));
-    const qsizetype close = open < 0 ? -1 : line.indexOf(QLatin1Char(']'), open + 1);
+    QString testo;
+    auto add = [&](quint8 ambito, quint8 errore, const QString& sez = {}) {
+        if (testo.isNull())
+            testo = DaAnsi(line.first(std::min(line.size(), kMaxTesto)).toByteArray());
+        append(errori, contatore, testo, ambito, errore, sez);
+    };
+    const qsizetype open = line.indexOf('[');
+    const qsizetype close = open < 0 ? -1 : line.indexOf(']', open + 1);
     if (close >= 0) {
-        sezione = line.mid(open + 1, close - open - 1);
+        sezione = DaAnsi(line.sliced(open + 1, close - open - 1).toByteArray());
         visto = true;
-        if (!line.startsWith(QLatin1Char('[')))
-            append(errori, contatore, line, scopeSection, faultBadStart);
-        if (!line.endsWith(QLatin1Char(']')))
-            append(errori, contatore, line, scopeSection, faultBadEnd);
+        if (!line.startsWith('['))
+            add(scopeSection, faultBadStart);
+        if (!line.endsWith(']'))
+            add(scopeSection, faultBadEnd);
     }
     if (!visto)
-        append(errori, contatore, line, scopeEntry, faultMisplaced);
-    const bool entry = line.contains(QLatin1Char('='));
+        add(scopeEntry, faultMisplaced);
+    const bool entry = line.contains('=');
     if (entry) {
-        if (line.startsWith(blank))
-            append(errori, contatore, line, scopeEntry, faultBadStart, sezione);
-        if (line.endsWith(blank))
-            append(errori, contatore, line, scopeEntry, faultBadEnd, sezione);
+        if (line.startsWith(' '))
+            add(scopeEntry, faultBadStart, sezione);
+        if (line.endsWith(' '))
+            add(scopeEntry, faultBadEnd, sezione);
         if (line.size() > 2) {
-            if (line.contains(QLatin1String(" =")))
-                append(errori, contatore, line, scopeEntry, faultBadStart, sezione);
-            if (line.contains(QLatin1String("= ")))
-                append(errori, contatore, line, scopeEntry, faultBadEnd, sezione);
+            if (line.contains(QByteArrayView(" =")))
+                add(scopeEntry, faultBadStart, sezione);
+            if (line.contains(QByteArrayView("= ")))
+                add(scopeEntry, faultBadEnd, sezione);
         } else {
-            append(errori, contatore, line, scopeEntry, faultMisplaced, sezione);
+            add(scopeEntry, faultMisplaced, sezione);
         }
     }
     if (!entry && open < 0)
-        append(errori, contatore, line, scopeFile, faultExtraneous);
+        add(scopeFile, faultExtraneous);
 }
 
 } // namespace
@@ -171,7 +183,8 @@ int ConfrontaConModello(const QString& modello, const QString& file, QVector<Err
 
     errori.clear();
     int contatore = -1;
-    if (compareLists(views(sezioniModello), views(sezioniFile), scopeSection, contatore, errori, {}) >= 0)
+    if (compareLists(StoredNames{sezioniModello}, StoredNames{sezioniFile}, scopeSection, contatore, errori,
+                     {}) >= 0)
         return contatore;
     // A section can occur here more than once only when it is written three times or more (twice is
     // "Duplicata" above); its keys are those of its first occurrence, so it is compared once.
@@ -184,8 +197,8 @@ int ConfrontaConModello(const QString& modello, const QString& file, QVector<Err
         const auto inFile = sectionText(testoFile, sezione);
         if (!inModello || !inFile)
             continue;
-        const QList<QStringView> chiaviModello = keyViews(*inModello);
-        const QList<QStringView> chiaviFile = keyViews(*inFile);
+        const KeysOf chiaviModello{*inModello};
+        const KeysOf chiaviFile{*inFile};
         if (!chiaviModello.isEmpty() && !chiaviFile.isEmpty())
             compareLists(chiaviModello, chiaviFile, scopeEntry, contatore, errori, sezione);
     }
@@ -210,7 +223,7 @@ int ControllaSintassiMctc(const QString& file, QVector<ErroreAcc>& errori) {
     QByteArray line;
     auto endLine = [&] {
         if (!line.isEmpty())
-            checkLine(DaAnsi(line), sezione, visto, contatore, errori);
+            checkLine(line, sezione, visto, contatore, errori);
         line.clear();
     };
     char block[65536];
@@ -221,8 +234,8 @@ int ControllaSintassiMctc(const QString& file, QVector<ErroreAcc>& errori) {
             append(errori, contatore, file, scopeFile, faultUnavailable);
             return contatore;
         }
-        if (n == 0)
-            break;
+        if (n == 0 || contatore + 1 >= kMaxDiagnostics)
+            break; // the end, or a full list that no further line can change
         qsizetype from = 0;
         for (qsizetype i = 0; i < n; ++i) {
             if (block[i] == '\r' || block[i] == '\n') {
@@ -239,7 +252,7 @@ int ControllaSintassiMctc(const QString& file, QVector<ErroreAcc>& errori) {
 
 int ConfrontaListe(const QStringList& riferimento, const QStringList& nomi, quint8 ambito, int& contatore,
                    QVector<ErroreAcc>& errori, const QString& sezione) {
-    return compareLists(views(riferimento), views(nomi), ambito, contatore, errori, sezione);
+    return compareLists(StoredNames{riferimento}, StoredNames{nomi}, ambito, contatore, errori, sezione);
 }
 
 int ChiaviSezione(const QString& testo, const QString& sezione, QStringList& chiavi) {
