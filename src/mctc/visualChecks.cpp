@@ -9,60 +9,77 @@ namespace {
 const QString kIdentificazione = QStringLiteral("Vis_IdentificazioneVeicolo");
 const QString kEsito = QStringLiteral("EsitoComplessivo");
 
-std::vector<std::pair<QString, QString>> buildVerdictKeys() {
-    // The main-beam group 41221..41226 is checked whole, like the dipped-beam group 41211..41216: the
-    // vertical aim of the right main beam is a headlamp verdict like its five sisters.
-    const std::initializer_list<std::pair<const char*, std::initializer_list<const char*>>> sections = {
-        {"Vis_DispositiviFrenatura",
-         {"StatoMeccanicoFrenoServizio_111", "EfficienzaFrenoServizio_112", "EquilibraturaFrenoServizio_113",
-          "StatoMeccanicoFrenoStaz_121", "EfficienzaFrenoStaz_122", "StatoMeccanicoFrenoRimSemirimorchio_141",
-          "EfficienzaFrenoRimSemirimorchio_142"}},
-        {"Vis_Sterzo",
-         {"StatoMeccanicoSterzo_21", "GiocoSterzo_22", "FissaggioSistemaSterzo_23", "CuscinettiRuota_24"}},
-        {"Vis_Visibilita",
-         {"CampoVisibilita_31", "Vetri_32", "Retrovisori_33", "Tergicristallo_34", "Lavavetro_35"}},
-        {"Vis_ImpiantoElettrico",
-         {"StatoFunzionamentoProiettoriAbbAnab_411",
-          "OrientVertAnabDx_41211",
-          "OrientVertAnabSx_41212",
-          "OrientOrizzAnabDx_41213",
-          "OrientOrizzAnabSx_41214",
-          "IllumLuxAnabDx_41215",
-          "IllumLuxAnabSx_41216",
-          "OrientVertAbbDx_41221",
-          "OrientVertAbbSx_41222",
-          "OrientOrizzAbbDx_41223",
-          "OrientOrizzAbbSx_41224",
-          "IllumLuxAbbDx_41225",
-          "IllumLuxAbbSx_41226",
-          "CommutazioneAbbAnab_413",
-          "LuciPosizione_421",
-          "LuciArresto_422",
-          "IndicatoriLuminosiDirezione_423",
-          "ProiettoriRetromarcia_424",
-          "ProiettoriFendinebbia_425",
-          "DispositivoIlluminazioneTarga_426",
-          "Catarifrangenti_427",
-          "LuciSegnalazionePericolo_428"}},
-        {"Vis_AssiRuotePneumaticiSospensioni", {"Assi_51", "RuotePneumatici_52", "Sospensioni_53"}},
-        {"Vis_TelaioElementiFissatiTelaio",
-         {"StatoGeneraleTelaioElementiFissatiTelaio_611", "TubiScaricoSilenziatori_612",
-          "SerbatoiTubiCarburante_613", "SupportoRuotaScorta_614", "SicurezzaDispositivoAccoppiamento_615",
-          "StatoStrutturaleCarrozzeria_621", "PorteSerrature_622"}},
-        {"Vis_AltriEquipaggiamenti",
-         {"FissaggioSedileConducente_71", "FissaggioBatteria_72", "AvvisatoreAcustico_73",
-          "DispositivoPlurifunzionaleSoccorso_74", "TriangoloSegnalazioneVeicoloFermo_75",
-          "SicurezzaMontaggioCintureSicurezza_761", "StatoCintureSicurezza_762",
-          "FunzionamentoCintureSicurezza_763"}},
-        {"Vis_EffettiNocivi", {"Rumori_81", "GasScarico_82", "EliminazioneDisturbiRadio_83"}},
-        {"Vis_IdentificazioneVeicolo", {"Targa_91", "Telaio_92"}},
-    };
-    std::vector<std::pair<QString, QString>> out;
-    for (const auto& [section, keys] : sections)
-        for (const char* key : keys)
-            out.emplace_back(QLatin1String(section), QLatin1String(key));
-    return out;
-}
+// The main-beam group 41221..41226 is checked whole, like the dipped-beam group 41211..41216: the
+// vertical aim of the right main beam is a headlamp verdict like its five sisters.
+struct VerdictKey {
+    const char* section;
+    const char* key;
+};
+// clang-format off
+constexpr VerdictKey kVerdictKeys[] = {
+    {"Vis_DispositiviFrenatura", "StatoMeccanicoFrenoServizio_111"},
+    {"Vis_DispositiviFrenatura", "EfficienzaFrenoServizio_112"},
+    {"Vis_DispositiviFrenatura", "EquilibraturaFrenoServizio_113"},
+    {"Vis_DispositiviFrenatura", "StatoMeccanicoFrenoStaz_121"},
+    {"Vis_DispositiviFrenatura", "EfficienzaFrenoStaz_122"},
+    {"Vis_DispositiviFrenatura", "StatoMeccanicoFrenoRimSemirimorchio_141"},
+    {"Vis_DispositiviFrenatura", "EfficienzaFrenoRimSemirimorchio_142"},
+    {"Vis_Sterzo", "StatoMeccanicoSterzo_21"},
+    {"Vis_Sterzo", "GiocoSterzo_22"},
+    {"Vis_Sterzo", "FissaggioSistemaSterzo_23"},
+    {"Vis_Sterzo", "CuscinettiRuota_24"},
+    {"Vis_Visibilita", "CampoVisibilita_31"},
+    {"Vis_Visibilita", "Vetri_32"},
+    {"Vis_Visibilita", "Retrovisori_33"},
+    {"Vis_Visibilita", "Tergicristallo_34"},
+    {"Vis_Visibilita", "Lavavetro_35"},
+    {"Vis_ImpiantoElettrico", "StatoFunzionamentoProiettoriAbbAnab_411"},
+    {"Vis_ImpiantoElettrico", "OrientVertAnabDx_41211"},
+    {"Vis_ImpiantoElettrico", "OrientVertAnabSx_41212"},
+    {"Vis_ImpiantoElettrico", "OrientOrizzAnabDx_41213"},
+    {"Vis_ImpiantoElettrico", "OrientOrizzAnabSx_41214"},
+    {"Vis_ImpiantoElettrico", "IllumLuxAnabDx_41215"},
+    {"Vis_ImpiantoElettrico", "IllumLuxAnabSx_41216"},
+    {"Vis_ImpiantoElettrico", "OrientVertAbbDx_41221"},
+    {"Vis_ImpiantoElettrico", "OrientVertAbbSx_41222"},
+    {"Vis_ImpiantoElettrico", "OrientOrizzAbbDx_41223"},
+    {"Vis_ImpiantoElettrico", "OrientOrizzAbbSx_41224"},
+    {"Vis_ImpiantoElettrico", "IllumLuxAbbDx_41225"},
+    {"Vis_ImpiantoElettrico", "IllumLuxAbbSx_41226"},
+    {"Vis_ImpiantoElettrico", "CommutazioneAbbAnab_413"},
+    {"Vis_ImpiantoElettrico", "LuciPosizione_421"},
+    {"Vis_ImpiantoElettrico", "LuciArresto_422"},
+    {"Vis_ImpiantoElettrico", "IndicatoriLuminosiDirezione_423"},
+    {"Vis_ImpiantoElettrico", "ProiettoriRetromarcia_424"},
+    {"Vis_ImpiantoElettrico", "ProiettoriFendinebbia_425"},
+    {"Vis_ImpiantoElettrico", "DispositivoIlluminazioneTarga_426"},
+    {"Vis_ImpiantoElettrico", "Catarifrangenti_427"},
+    {"Vis_ImpiantoElettrico", "LuciSegnalazionePericolo_428"},
+    {"Vis_AssiRuotePneumaticiSospensioni", "Assi_51"},
+    {"Vis_AssiRuotePneumaticiSospensioni", "RuotePneumatici_52"},
+    {"Vis_AssiRuotePneumaticiSospensioni", "Sospensioni_53"},
+    {"Vis_TelaioElementiFissatiTelaio", "StatoGeneraleTelaioElementiFissatiTelaio_611"},
+    {"Vis_TelaioElementiFissatiTelaio", "TubiScaricoSilenziatori_612"},
+    {"Vis_TelaioElementiFissatiTelaio", "SerbatoiTubiCarburante_613"},
+    {"Vis_TelaioElementiFissatiTelaio", "SupportoRuotaScorta_614"},
+    {"Vis_TelaioElementiFissatiTelaio", "SicurezzaDispositivoAccoppiamento_615"},
+    {"Vis_TelaioElementiFissatiTelaio", "StatoStrutturaleCarrozzeria_621"},
+    {"Vis_TelaioElementiFissatiTelaio", "PorteSerrature_622"},
+    {"Vis_AltriEquipaggiamenti", "FissaggioSedileConducente_71"},
+    {"Vis_AltriEquipaggiamenti", "FissaggioBatteria_72"},
+    {"Vis_AltriEquipaggiamenti", "AvvisatoreAcustico_73"},
+    {"Vis_AltriEquipaggiamenti", "DispositivoPlurifunzionaleSoccorso_74"},
+    {"Vis_AltriEquipaggiamenti", "TriangoloSegnalazioneVeicoloFermo_75"},
+    {"Vis_AltriEquipaggiamenti", "SicurezzaMontaggioCintureSicurezza_761"},
+    {"Vis_AltriEquipaggiamenti", "StatoCintureSicurezza_762"},
+    {"Vis_AltriEquipaggiamenti", "FunzionamentoCintureSicurezza_763"},
+    {"Vis_EffettiNocivi", "Rumori_81"},
+    {"Vis_EffettiNocivi", "GasScarico_82"},
+    {"Vis_EffettiNocivi", "EliminazioneDisturbiRadio_83"},
+    {"Vis_IdentificazioneVeicolo", "Targa_91"},
+    {"Vis_IdentificazioneVeicolo", "Telaio_92"},
+};
+// clang-format on
 
 bool validVerdict(const QString& v) {
     return v.isEmpty() || v == QLatin1String("I") || v == QLatin1String("R") || v == QLatin1String("A");
@@ -89,7 +106,12 @@ int timeFailures(const QString& v) {
 } // namespace
 
 const std::vector<std::pair<QString, QString>>& visualVerdictKeys() {
-    static const std::vector<std::pair<QString, QString>> keys = buildVerdictKeys();
+    static const std::vector<std::pair<QString, QString>> keys = [] {
+        std::vector<std::pair<QString, QString>> out;
+        for (const VerdictKey& v : kVerdictKeys)
+            out.emplace_back(QLatin1String(v.section), QLatin1String(v.key));
+        return out;
+    }();
     return keys;
 }
 
