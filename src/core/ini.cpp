@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QSet>
 
 #include <optional>
 
@@ -268,24 +267,42 @@ qint64 LeggiFile(const QString& percorso, QString& testo) {
 
 namespace {
 
+bool isAsciiFolded(QChar c) {
+    return c.unicode() < 0x80 && !(c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// The case-folded form of a name as written in the file; plain ASCII names take the short way.
 QString foldedName(QByteArrayView name) {
-    return DaAnsi(name.toByteArray()).toCaseFolded();
+    QString out(name.size(), Qt::Uninitialized);
+    QChar* p = out.data();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80)
+            return DaAnsi(name.toByteArray()).toCaseFolded();
+        p[i] = QChar(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    return out;
+}
+
+// A name asked for, trimmed and case-folded as LeggiIni compares it; already folded names cost nothing.
+QString foldedQuery(const QString& name) {
+    const QString t = name.trimmed();
+    for (QChar c : t)
+        if (!isAsciiFolded(c))
+            return t.toCaseFolded();
+    return t;
 }
 
 } // namespace
 
-// Only the first section of a name is read, and in it the first line of a key, as LeggiIni does.
-IniSnapshot::IniSnapshot(const QString& file) {
-    const QByteArray data = readAll(file);
-    QHash<QString, QString>* current = nullptr;
-    QSet<QByteArrayView> seen; // names of the current section as written, so repeats cost no folding
-    for (qsizetype pos = 0; pos < data.size();) {
-        const Line line = lineAt(data, pos);
+IniSnapshot::IniSnapshot(const QString& file) : data_(readAll(file)) {
+    std::map<QString, std::pair<qsizetype, qsizetype>>* current = nullptr;
+    for (qsizetype pos = 0; pos < data_.size();) {
+        const Line line = lineAt(data_, pos);
         pos = line.next;
         if (auto name = sectionName(line.text)) {
-            const QString folded = foldedName(*name);
-            current = sections_.contains(folded) ? nullptr : &sections_[folded];
-            seen.clear();
+            const auto [it, fresh] = sections_.try_emplace(foldedName(*name));
+            current = fresh ? &it->second : nullptr;
             continue;
         }
         if (!current)
@@ -293,17 +310,19 @@ IniSnapshot::IniSnapshot(const QString& file) {
         const qsizetype eq = line.text.indexOf('=');
         if (eq < 0)
             continue;
-        const QByteArrayView raw = trimmed(line.text.first(eq));
-        if (seen.contains(raw))
-            continue;
-        seen.insert(raw);
-        const QString key = foldedName(raw);
-        if (!current->contains(key))
-            current->insert(key, cleanValue(line.text.sliced(eq + 1)));
+        current->try_emplace(foldedName(trimmed(line.text.first(eq))), line.begin + eq + 1,
+                             line.text.size() - eq - 1);
     }
 }
 
 bool IniSnapshot::Leggi(const QString& sezione, const QString& chiave, QString& valore) const {
-    valore = sections_.value(sezione.trimmed().toCaseFolded()).value(chiave.trimmed().toCaseFolded());
+    valore.clear();
+    const auto section = sections_.find(foldedQuery(sezione));
+    if (section == sections_.end())
+        return false;
+    const auto key = section->second.find(foldedQuery(chiave));
+    if (key == section->second.end())
+        return false;
+    valore = cleanValue(QByteArrayView(data_).sliced(key->second.first, key->second.second));
     return !valore.isEmpty();
 }

@@ -7,9 +7,12 @@
 // line ends is one long line and yields no keys.
 // Writing: the key's line is replaced in place, or the key is appended at the end of its section, or the
 // section at the end of the file; every other line stays byte for byte; the file is replaced atomically.
-#include <QHash>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <map>
+#include <utility>
 
 // True and `valore` = the value when a non-empty value was read; false and "" otherwise.
 bool LeggiIni(const QString& file, const QString& sezione, const QString& chiave, QString& valore);
@@ -55,6 +58,9 @@ public:
     bool Leggi(const QString& sezione, const QString& chiave, QString& valore) const;
 
 private:
-    // Case-folded, trimmed section name -> case-folded, trimmed key name -> value, first match wins.
-    QHash<QString, QHash<QString, QString>> sections_;
+    QByteArray data_;
+    // Case-folded section name -> case-folded key name -> where its raw value lies in data_ (offset,
+    // length); only the first section of a name and, in it, the first line of a key count.
+    // Ordered maps: no hashing of every name, and no way for a file to make lookups slow.
+    std::map<QString, std::map<QString, std::pair<qsizetype, qsizetype>>> sections_;
 };

@@ -6,10 +6,12 @@
 #include "mctc/numeric.h"
 
 #include <QFile>
-#include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -62,33 +64,47 @@ struct KeysOf {
     bool isEmpty() const { return !testo.contains(QLatin1Char('=')); }
 };
 
-// The list comparison. A name longer than every reference name cannot equal one, and is neither hashed
-// nor compared.
+// Any strict order will do to group equal names; length first, then the code units, is the cheapest.
+bool before(QStringView a, QStringView b) {
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return std::memcmp(a.data(), b.data(), std::size_t(a.size()) * sizeof(QChar)) < 0;
+}
+
+int occurrences(const std::vector<QStringView>& sorted, QStringView name) {
+    const auto [from, to] = std::equal_range(sorted.begin(), sorted.end(), name, before);
+    return int(to - from);
+}
+
+// The list comparison, counting on sorted copies of the names. A name longer than every reference
+// name cannot equal one and is left out of the counts.
 template <typename Riferimento, typename Nomi>
 int compareLists(const Riferimento& riferimento, const Nomi& nomi, quint8 ambito, int& contatore,
                  QVector<ErroreAcc>& errori, const QString& sezione) {
     qsizetype longest = 0;
-    QHash<QStringView, int> inRiferimento;
+    std::vector<QStringView> inRiferimento;
     riferimento.forEach([&](QStringView r) {
         longest = std::max(longest, r.size());
-        ++inRiferimento[r];
+        inRiferimento.push_back(r);
     });
-    QHash<QStringView, int> inNomi;
+    std::vector<QStringView> inNomi;
     nomi.forEach([&](QStringView n) {
         if (n.size() <= longest)
-            ++inNomi[n];
+            inNomi.push_back(n);
     });
+    std::sort(inRiferimento.begin(), inRiferimento.end(), before);
+    std::sort(inNomi.begin(), inNomi.end(), before);
 
     const int prima = contatore;
     riferimento.forEach([&](QStringView r) {
-        const int count = inNomi.value(r);
+        const int count = occurrences(inNomi, r);
         if (count == 0)
             append(errori, contatore, r, ambito, faultMissing, sezione);
         else if (count == 2)
             append(errori, contatore, r, ambito, faultDuplicated, sezione);
     });
     nomi.forEach([&](QStringView n) {
-        const int count = n.size() <= longest ? inRiferimento.value(n) : 0;
+        const int count = n.size() <= longest ? occurrences(inRiferimento, n) : 0;
         if (count == 0)
             append(errori, contatore, n, ambito, faultExtraneous, sezione);
         else if (count == 2)
@@ -97,32 +113,43 @@ int compareLists(const Riferimento& riferimento, const Nomi& nomi, quint8 ambito
     return contatore - prima - 1;
 }
 
-// The text of the first section named exactly `sezione`: from its header's "]" to the "[" of the next
-// header, or to the end. A header is a "[" with a "]" before the next "[".
-std::optional<QStringView> sectionText(QStringView testo, QStringView sezione) {
-    qsizetype close = -1; // the next "]" after the current "[", remembered across "[" without one
-    auto headerClose = [&](qsizetype p) -> qsizetype {
-        if (close != -2 && close <= p) {
-            close = testo.indexOf(QLatin1Char(']'), p + 1);
-            if (close < 0)
-                close = -2;
-        }
-        const qsizetype r = testo.indexOf(QLatin1Char('['), p + 1);
-        return close >= 0 && (r < 0 || close < r) ? close : -1;
-    };
-    qsizetype p = testo.indexOf(QLatin1Char('['));
-    for (; p >= 0; p = testo.indexOf(QLatin1Char('['), p + 1)) {
-        const qsizetype q = headerClose(p);
-        if (q >= 0 && testo.sliced(p + 1, q - p - 1) == sezione) {
-            for (qsizetype n = testo.indexOf(QLatin1Char('['), q + 1); n >= 0;
-                 n = testo.indexOf(QLatin1Char('['), n + 1))
-                if (headerClose(n) >= 0)
-                    return testo.sliced(q, n - q);
-            return testo.sliced(q);
+// The section headers of a whole-file text, found once: a header is a "[" with a "]" before the next
+// "[" (for the last "[", any "]" after it); its name is the text between them.
+class Headers {
+public:
+    explicit Headers(QStringView testo) : testo_(testo) {
+        qsizetype close = -1; // the next "]", remembered across runs of "[" without one
+        for (qsizetype p = testo.indexOf(QLatin1Char('[')); p >= 0;) {
+            if (close != -2 && close <= p) {
+                close = testo.indexOf(QLatin1Char(']'), p + 1);
+                if (close < 0)
+                    close = -2;
+            }
+            const qsizetype next = testo.indexOf(QLatin1Char('['), p + 1);
+            if (close >= 0 && (next < 0 || close < next))
+                headers_.push_back({p, close});
+            p = next;
         }
     }
-    return std::nullopt;
-}
+
+    // The text of the first section named exactly `sezione`: from its header's "]" to the "[" of the
+    // next header, or to the end.
+    std::optional<QStringView> sectionText(QStringView sezione) const {
+        for (std::size_t i = 0; i < headers_.size(); ++i) {
+            const auto [open, close] = headers_[i];
+            if (testo_.sliced(open + 1, close - open - 1) != sezione)
+                continue;
+            if (i + 1 < headers_.size())
+                return testo_.sliced(close, headers_[i + 1].first - close);
+            return testo_.sliced(close);
+        }
+        return std::nullopt;
+    }
+
+private:
+    QStringView testo_;
+    std::vector<std::pair<qsizetype, qsizetype>> headers_; // positions of "[" and "]"
+};
 
 // The checks look only at "[", "]", "=" and blanks, which are single bytes in the file's code page; the
 // line becomes text only when a diagnostic needs it.
@@ -188,13 +215,14 @@ int ConfrontaConModello(const QString& modello, const QString& file, QVector<Err
         return contatore;
     // A section can occur here more than once only when it is written three times or more (twice is
     // "Duplicata" above); its keys are those of its first occurrence, so it is compared once.
+    const Headers headersModello(testoModello), headersFile(testoFile);
     QSet<QString> confrontate;
     for (const QString& sezione : std::as_const(sezioniFile)) {
         if (confrontate.contains(sezione))
             continue;
         confrontate.insert(sezione);
-        const auto inModello = sectionText(testoModello, sezione);
-        const auto inFile = sectionText(testoFile, sezione);
+        const auto inModello = headersModello.sectionText(sezione);
+        const auto inFile = headersFile.sectionText(sezione);
         if (!inModello || !inFile)
             continue;
         const KeysOf chiaviModello{*inModello};
@@ -220,15 +248,19 @@ int ControllaSintassiMctc(const QString& file, QVector<ErroreAcc>& errori) {
     QString sezione;
     bool visto = false;
     // CR, LF and CR LF all end a line: the empty line between a CR and its LF is skipped like any other.
-    QByteArray line;
-    auto endLine = [&] {
-        if (!line.isEmpty())
-            checkLine(line, sezione, visto, contatore, errori);
-        line.clear();
+    QByteArray carried; // the start of a line that a block boundary cut
+    auto endLine = [&](QByteArrayView tail) {
+        if (!carried.isEmpty()) {
+            carried.append(tail);
+            checkLine(carried, sezione, visto, contatore, errori);
+            carried.resize(0);
+        } else if (!tail.isEmpty()) {
+            checkLine(tail, sezione, visto, contatore, errori);
+        }
     };
-    char block[65536];
+    QByteArray block(65536, Qt::Uninitialized);
     for (;;) {
-        const qint64 n = f.read(block, sizeof block);
+        const qint64 n = f.read(block.data(), block.size());
         if (n < 0) {
             // The lines read so far keep their diagnostics; one more tells that the rest is unknown.
             append(errori, contatore, file, scopeFile, faultUnavailable);
@@ -236,17 +268,17 @@ int ControllaSintassiMctc(const QString& file, QVector<ErroreAcc>& errori) {
         }
         if (n == 0 || contatore + 1 >= kMaxDiagnostics)
             break; // the end, or a full list that no further line can change
+        const QByteArrayView data(block.constData(), n);
         qsizetype from = 0;
         for (qsizetype i = 0; i < n; ++i) {
-            if (block[i] == '\r' || block[i] == '\n') {
-                line.append(block + from, i - from);
-                endLine();
+            if (data[i] == '\r' || data[i] == '\n') {
+                endLine(data.sliced(from, i - from));
                 from = i + 1;
             }
         }
-        line.append(block + from, n - from);
+        carried.append(data.sliced(from));
     }
-    endLine();
+    endLine({});
     return contatore;
 }
 
@@ -256,7 +288,7 @@ int ConfrontaListe(const QStringList& riferimento, const QStringList& nomi, quin
 }
 
 int ChiaviSezione(const QString& testo, const QString& sezione, QStringList& chiavi) {
-    const auto text = sectionText(testo, sezione);
+    const auto text = Headers(testo).sectionText(sezione);
     if (!text)
         return -1;
     return ElencoChiavi(text->toString(), chiavi);

@@ -99,46 +99,57 @@ constexpr std::array<Row, kLastAcceptanceRow + 1> kRows = {{
 // clang-format on
 
 QStringList allowedValues(Lista list, const QString& tipoVeicolo) {
+    static const QStringList revision = {"ANNUALI", "PERIODICHE", "STRAORDINARIE"};
+    static const QStringList sex = {"M", "F"};
+    static const QStringList vehicleType = {"LEGGERO", "PESANTE"};
+    static const QStringList heavy = {
+        "AUTOCARRO",           "RIMORCHIO", "SEMIRIMORCHIO",     "USO SPECIALE",
+        "TRASPORTO SPECIFICO", "AUTOBUS",   "TRATTORE STRADALE", "TRATTORE PER SEMIRIMORCHIO"};
+    static const QStringList any = {"AUTOVETTURA",   "AUTOCARRO",         "AUTOCARAVAN",
+                                    "AUTOBUS",       "PROMISCUO",         "RIMORCHIO",
+                                    "SEMIRIMORCHIO", "USO SPECIALE",      "TRASPORTO SPECIFICO",
+                                    "MOTOCICLO",     "TRICICLO",          "QUADRICICLO",
+                                    "CICLOMOTORE",   "TRATTORE STRADALE", "TRATTORE PER SEMIRIMORCHIO"};
+    static const QStringList fuel = {"BENZINA<86",
+                                     "BENZINA NO CAT",
+                                     "BENZINA CAT",
+                                     "DIESEL ASPIRATO CON CORRETTORE",
+                                     "DIESEL ASPIRATO SENZA CORRETTORE",
+                                     "DIESEL TURBO COMPRESSO",
+                                     "METANO",
+                                     "GPL",
+                                     "ELETTRICO",
+                                     "MISCELA",
+                                     "NESSUNA"};
+    static const QStringList brake = {"PEDALE", "MANO"};
+    static const QStringList yesNo = {"S", "N"};
+    static const QStringList backupBrake = {"NON NOTO",      "XX",     "TT", "LL", "HH", "HT",
+                                            "STAZIONAMENTO", "NESSUNO"};
+    static const QStringList version = {"100"};
+    static const QStringList protocolDate = {"02111999"};
     switch (list) {
     case listNone:
         return {};
     case listRevision:
-        return {"ANNUALI", "PERIODICHE", "STRAORDINARIE"};
+        return revision;
     case listSex:
-        return {"M", "F"};
+        return sex;
     case listVehicleType:
-        return {"LEGGERO", "PESANTE"};
+        return vehicleType;
     case listDescription:
-        if (tipoVeicolo == QLatin1String("PESANTE"))
-            return {"AUTOCARRO",           "RIMORCHIO", "SEMIRIMORCHIO",     "USO SPECIALE",
-                    "TRASPORTO SPECIFICO", "AUTOBUS",   "TRATTORE STRADALE", "TRATTORE PER SEMIRIMORCHIO"};
-        return {"AUTOVETTURA",   "AUTOCARRO",         "AUTOCARAVAN",
-                "AUTOBUS",       "PROMISCUO",         "RIMORCHIO",
-                "SEMIRIMORCHIO", "USO SPECIALE",      "TRASPORTO SPECIFICO",
-                "MOTOCICLO",     "TRICICLO",          "QUADRICICLO",
-                "CICLOMOTORE",   "TRATTORE STRADALE", "TRATTORE PER SEMIRIMORCHIO"};
+        return tipoVeicolo == QLatin1String("PESANTE") ? heavy : any;
     case listFuel:
-        return {"BENZINA<86",
-                "BENZINA NO CAT",
-                "BENZINA CAT",
-                "DIESEL ASPIRATO CON CORRETTORE",
-                "DIESEL ASPIRATO SENZA CORRETTORE",
-                "DIESEL TURBO COMPRESSO",
-                "METANO",
-                "GPL",
-                "ELETTRICO",
-                "MISCELA",
-                "NESSUNA"};
+        return fuel;
     case listBrake:
-        return {"PEDALE", "MANO"};
+        return brake;
     case listYesNo:
-        return {"S", "N"};
+        return yesNo;
     case listBackupBrake:
-        return {"NON NOTO", "XX", "TT", "LL", "HH", "HT", "STAZIONAMENTO", "NESSUNO"};
+        return backupBrake;
     case listVersion:
-        return {"100"};
+        return version;
     case listProtocolDate:
-        return {"02111999"};
+        return protocolDate;
     }
     return {};
 }

@@ -33,13 +33,25 @@ bool takeSign(QStringView s, qsizetype& i, const QLocale& loc, QString& out) {
     return false;
 }
 
-// The number in C-locale form ("-12.5e3"), or nothing when the text is not a number.
-std::optional<QString> normalised(const QString& testo) {
+bool onlyDigits(QStringView s) {
+    for (QChar c : s)
+        if (!isDigit(c))
+            return false;
+    return !s.isEmpty();
+}
+
+QStringView withoutBlanks(const QString& testo) {
     QStringView s(testo);
     while (!s.isEmpty() && isBlank(s.front()))
         s = s.sliced(1);
     while (!s.isEmpty() && isBlank(s.back()))
         s.chop(1);
+    return s;
+}
+
+// The number in C-locale form ("-12.5e3"), or nothing when the text is not a number.
+std::optional<QString> normalised(const QString& testo) {
+    const QStringView s = withoutBlanks(testo);
     const QLocale loc;
     const QString mark = loc.decimalPoint();
     QString out;
@@ -84,11 +96,14 @@ std::optional<QString> normalised(const QString& testo) {
 
 } // namespace
 
+// Plain digits, the form of nearly every value, need no locale.
 bool isNumber(const QString& testo) {
-    return normalised(testo).has_value();
+    return onlyDigits(withoutBlanks(testo)) || normalised(testo).has_value();
 }
 
 std::optional<short> wholeNumber(const QString& testo) {
+    if (const QStringView s = withoutBlanks(testo); onlyDigits(s) && s.size() <= 4)
+        return static_cast<short>(s.toInt());
     const auto n = normalised(testo);
     if (!n)
         return std::nullopt;

@@ -128,11 +128,18 @@ int VerificaControlloVisivo(const QString& file, QStringList& errori) {
             errori << sezione;
     };
 
-    for (const auto& [sezione, chiave] : visualVerdictKeys()) {
+    // The names as the INI lookup compares them, folded once.
+    static const std::vector<std::pair<QString, QString>> folded = [] {
+        std::vector<std::pair<QString, QString>> out;
+        for (const auto& [sezione, chiave] : visualVerdictKeys())
+            out.emplace_back(sezione.toCaseFolded(), chiave.toCaseFolded());
+        return out;
+    }();
+    for (std::size_t i = 0; i < folded.size(); ++i) {
         QString v;
-        ini.Leggi(sezione, chiave, v);
+        ini.Leggi(folded[i].first, folded[i].second, v);
         if (!validVerdict(v))
-            fail(sezione);
+            fail(visualVerdictKeys()[i].first);
     }
     if (!validDate(value(kIdentificazione, "DataControlli")))
         fail(kIdentificazione);
