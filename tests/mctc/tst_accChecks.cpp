@@ -40,6 +40,7 @@ private slots:
     void contaDifferenze_data();
     void contaDifferenze();
     void inboxLines();
+    void reportsStopAtTheirLimit();
 
 private:
     QTemporaryDir dir_;
@@ -433,6 +434,32 @@ void TestAccChecks::inboxLines() {
              QString::fromUtf8("Sezione:[Prenotazione] - Entry: Nome =X - Non è un valore valido\r\n"));
     for (quint8 f : {faultBadEnd, faultMisplaced})
         QCOMPARE(faultText(f), QString::fromUtf8("Non è un valore valido"));
+}
+
+// A damaged file yields at most kMaxDiagnostics diagnostics per list, the first ones in file order, each
+// text cut to 32767 characters.
+void TestAccChecks::reportsStopAtTheirLimit() {
+    QVector<ErroreAcc> errori;
+    const QString junk =
+        write("12345678.acc", QByteArray("junk\r\n").repeated(600) + "[A]\r\n" + QByteArray(40000, 'x'));
+    QCOMPARE(ControllaSintassiMctc(junk, errori), kMaxDiagnostics - 1);
+    QCOMPARE(errori.size(), kMaxDiagnostics);
+    QCOMPARE(errori.last().Testo, QString("junk"));
+    QCOMPARE(errori.last().Errore, quint8(faultExtraneous)); // each junk line gives faults 8 and 1
+
+    const QString keys = write("12345678.acc", "[A]\r\n" + QByteArray(40000, 'y') + "=\r\n" +
+                                                   QByteArray("k=\r\n").repeated(1500) + "[B]\r\nz=\r\n");
+    const QString m = write("modello.acc", kModello);
+    QCOMPARE(ConfrontaConModello(m, keys, errori), kMaxDiagnostics - 1);
+    QCOMPARE(
+        renderedLines(errori.mid(0, 2), false),
+        (QStringList{"Sezione:[A] - Entry: x - Entry Mancante", "Sezione:[A] - Entry: y - Entry Mancante"}));
+    QCOMPARE(errori[2].Testo, QString(32767, 'y'));
+    QCOMPARE(errori[3].Testo, QString("k"));
+
+    const QString longLine = write("12345678.acc", "[A]\r\n " + QByteArray(40000, 'x') + "=\r\n");
+    QCOMPARE(ControllaSintassiMctc(longLine, errori), 0);
+    QCOMPARE(errori.first().Testo, " " + QString(32766, 'x'));
 }
 
 QTEST_GUILESS_MAIN(TestAccChecks)
