@@ -85,3 +85,30 @@ bool LeggiImpostazioniComm(const QString& ini) {
 QString TestoImpostazioni(const ImpostazioniComm& c) {
     return QStringLiteral("%1,%2,%3,%4").arg(c.Baud).arg(c.Parity).arg(c.DataBit).arg(c.StopBit);
 }
+
+std::optional<ParametriLinea> InterpretaImpostazioni(const QString& testo, QString* motivo) {
+    auto refuse = [motivo](const QString& why) -> std::optional<ParametriLinea> {
+        if (motivo)
+            *motivo = why;
+        return std::nullopt;
+    };
+    const QStringList parts = testo.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return refuse(QStringLiteral("impostazioni non valide \"%1\"").arg(testo));
+    ParametriLinea p;
+    bool ok = false;
+    p.Baud = parts[0].toInt(&ok);
+    if (!ok || p.Baud <= 0)
+        return refuse(QStringLiteral("velocità non accettata \"%1\"").arg(parts[0]));
+    const QString parity = parts[1].toUpper();
+    if (parity.size() != 1 || !QStringLiteral("NEOMS").contains(parity))
+        return refuse(QStringLiteral("parità non accettata \"%1\"").arg(parts[1]));
+    p.Parita = parity[0].toLatin1();
+    p.BitDati = parts[2].toInt(&ok);
+    if (!ok || p.BitDati < 5 || p.BitDati > 8)
+        return refuse(QStringLiteral("bit di dati non accettati \"%1\"").arg(parts[2]));
+    p.BitStop = parts[3].toInt(&ok);
+    if (!ok || (p.BitStop != 1 && p.BitStop != 2))
+        return refuse(QStringLiteral("bit di stop non accettati \"%1\"").arg(parts[3]));
+    return p;
+}

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 struct ImpostazioniComm {
     qint16 Num = 0;  // serial port number, 1 = the first port
     qint32 Baud = 0; // bits per second
@@ -35,3 +37,15 @@ bool LeggiImpostazioniComm(const QString& ini);
 
 // The settings text of the port: "baud,parity,databits,stopbits" with no blanks ("9600,N,8,1").
 QString TestoImpostazioni(const ImpostazioniComm& c);
+
+// A settings text taken apart: speed, parity letter (upper case), data bits, stop bits.
+struct ParametriLinea {
+    qint32 Baud = 0;
+    char Parita = 'N';
+    int BitDati = 0;
+    int BitStop = 0;
+};
+// Accepts "baud,parity,databits,stopbits" with a speed above 0, the parity letters N, E, O, M, S (either
+// case), 5 to 8 data bits and 1 or 2 stop bits. Otherwise gives nothing and sets `motivo` to what was
+// refused.
+std::optional<ParametriLinea> InterpretaImpostazioni(const QString& testo, QString* motivo = nullptr);

@@ -26,44 +26,39 @@ QString OpenFailure(QSerialPort::SerialPortError error, const QString& detail) {
 }
 
 // Applies an MSComm-style settings text "baud,parity,databits,stopbits" to an open port.
-// Returns "" on success, otherwise what was refused.
+// Returns "" on success, otherwise what was refused (by the text itself or by the device).
 QString ApplySettings(QSerialPort& port, const QString& text) {
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 4)
-        return QStringLiteral("impostazioni non valide \"%1\"").arg(text);
-    bool ok = false;
-    const int baud = parts[0].toInt(&ok);
-    if (!ok || baud <= 0 || !port.setBaudRate(baud))
-        return QStringLiteral("velocità non accettata \"%1\"").arg(parts[0]);
-
-    QSerialPort::Parity parity;
-    const QString p = parts[1].toUpper();
-    if (p == QLatin1String("N"))
-        parity = QSerialPort::NoParity;
-    else if (p == QLatin1String("E"))
+    QString refused;
+    const auto p = InterpretaImpostazioni(text, &refused);
+    if (!p)
+        return refused;
+    if (!port.setBaudRate(p->Baud))
+        return QStringLiteral("velocità %1 non accettata dalla porta").arg(p->Baud);
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    switch (p->Parita) {
+    case 'E':
         parity = QSerialPort::EvenParity;
-    else if (p == QLatin1String("O"))
+        break;
+    case 'O':
         parity = QSerialPort::OddParity;
-    else if (p == QLatin1String("M"))
+        break;
+    case 'M':
         parity = QSerialPort::MarkParity;
-    else if (p == QLatin1String("S"))
+        break;
+    case 'S':
         parity = QSerialPort::SpaceParity;
-    else
-        return QStringLiteral("parità non accettata \"%1\"").arg(parts[1]);
+        break;
+    default:
+        break;
+    }
     if (!port.setParity(parity))
-        return QStringLiteral("parità non accettata \"%1\"").arg(parts[1]);
-
-    const int dataBits = parts[2].toInt(&ok);
-    if (!ok || dataBits < 5 || dataBits > 8 || !port.setDataBits(QSerialPort::DataBits(dataBits)))
-        return QStringLiteral("bit di dati non accettati \"%1\"").arg(parts[2]);
-
-    const int stopBits = parts[3].toInt(&ok);
-    if (!ok || (stopBits != 1 && stopBits != 2) ||
-        !port.setStopBits(stopBits == 1 ? QSerialPort::OneStop : QSerialPort::TwoStop))
-        return QStringLiteral("bit di stop non accettati \"%1\"").arg(parts[3]);
-
+        return QStringLiteral("parità %1 non accettata dalla porta").arg(QLatin1Char(p->Parita));
+    if (!port.setDataBits(QSerialPort::DataBits(p->BitDati)))
+        return QStringLiteral("%1 bit di dati non accettati dalla porta").arg(p->BitDati);
+    if (!port.setStopBits(p->BitStop == 1 ? QSerialPort::OneStop : QSerialPort::TwoStop))
+        return QStringLiteral("%1 bit di stop non accettati dalla porta").arg(p->BitStop);
     if (!port.setFlowControl(QSerialPort::NoFlowControl))
-        return QStringLiteral("controllo di flusso non accettato");
+        return QStringLiteral("controllo di flusso non accettato dalla porta");
     return {};
 }
 
@@ -96,12 +91,12 @@ void PortaComm::onError(QSerialPort::SerialPortError error) {
     case QSerialPort::ResourceError:
         // The device has gone (adapter unplugged, simulator ended). Left open, the port would raise
         // the same error again and again.
-        errore_ = QStringLiteral("%1: linea interrotta (%2)").arg(port_.portName(), description);
+        errore_ = QStringLiteral("%1: linea interrotta (%2)").arg(device_, description);
         port_.close();
         emit lineError(EventoRicezione, description);
         break;
     case QSerialPort::WriteError:
-        errore_ = QStringLiteral("%1: invio fallito (%2)").arg(port_.portName(), description);
+        errore_ = QStringLiteral("%1: invio fallito (%2)").arg(device_, description);
         emit lineError(EventoInvio, description);
         break;
     default:
@@ -139,6 +134,7 @@ bool ApriPorta(PortaComm& porta) {
         return true;
 
     const QString device = DispositivoPorta(num);
+    porta.device_ = device;
     port.setPortName(device);
     porta.opening_ = true;
     const bool opened = port.open(QIODevice::ReadWrite);
@@ -176,12 +172,12 @@ void LeggiBuffer(PortaComm& porta) {
 bool InviaBuffer(PortaComm& porta, const QByteArray& dati) {
     QSerialPort& port = porta.port_;
     if (!port.isOpen()) {
-        porta.errore_ = QStringLiteral("%1: porta non aperta").arg(port.portName());
+        porta.errore_ = QStringLiteral("%1: porta non aperta").arg(porta.device_);
         return false;
     }
     port.clear(QSerialPort::Output);
     if (port.write(dati) != dati.size()) {
-        porta.errore_ = QStringLiteral("%1: invio fallito (%2)").arg(port.portName(), port.errorString());
+        porta.errore_ = QStringLiteral("%1: invio fallito (%2)").arg(porta.device_, port.errorString());
         return false;
     }
     return true;

@@ -20,7 +20,7 @@ public:
 
     bool isOpen() const { return port_.isOpen(); }
     // The device of the last ApriPorta.
-    QString dispositivo() const { return port_.portName(); }
+    QString dispositivo() const { return device_; }
     // Why the last ApriPorta or InviaBuffer failed, or why the line was closed: the port and the cause.
     QString errore() const { return errore_; }
     QSerialPort& seriale() { return port_; }
@@ -40,6 +40,7 @@ private:
     friend bool InviaBuffer(PortaComm& porta, const QByteArray& dati);
 
     QSerialPort port_;
+    QString device_;
     QString errore_;
     bool opening_ = false;
 };

@@ -87,6 +87,8 @@ private slots:
     void impostazioni_data();
     void impostazioni();
     void impostazioniDecimaleLocale();
+    void interpretaImpostazioni_data();
+    void interpretaImpostazioni();
 };
 
 void TestFrames::checkByte_data() {
@@ -443,6 +445,57 @@ void TestFrames::impostazioniDecimaleLocale() {
     QVERIFY(LeggiImpostazioniComm(stato().FileIni));
     QCOMPARE(TestoImpostazioni(modComm().gComm), QStringLiteral("9600,E,7,1"));
     QCOMPARE(int(modComm().gComm.Num), 2);
+}
+
+void TestFrames::interpretaImpostazioni_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("parsed"); // baud/parity/data/stop, or the reason of the refusal
+    QTest::newRow("shipped") << "9600,N,8,1"
+                             << "9600/N/8/1";
+    QTest::newRow("even, lower case") << "19200,e,7,2"
+                                      << "19200/E/7/2";
+    QTest::newRow("odd") << "4800,O,8,1"
+                         << "4800/O/8/1";
+    QTest::newRow("mark, 5 bits") << "1200,M,5,1"
+                                  << "1200/M/5/1";
+    QTest::newRow("space, 6 bits") << "2400,s,6,2"
+                                   << "2400/S/6/2";
+    QTest::newRow("parity X") << "9600,X,8,1"
+                              << "parità non accettata \"X\"";
+    QTest::newRow("parity empty") << "9600,,8,1"
+                                  << "parità non accettata \"\"";
+    QTest::newRow("parity two letters") << "9600,NE,8,1"
+                                        << "parità non accettata \"NE\"";
+    QTest::newRow("speed 0") << "0,N,8,1"
+                             << "velocità non accettata \"0\"";
+    QTest::newRow("speed negative") << "-9600,N,8,1"
+                                    << "velocità non accettata \"-9600\"";
+    QTest::newRow("4 data bits") << "9600,N,4,1"
+                                 << "bit di dati non accettati \"4\"";
+    QTest::newRow("9 data bits") << "9600,N,9,1"
+                                 << "bit di dati non accettati \"9\"";
+    QTest::newRow("0 stop bits") << "9600,N,8,0"
+                                 << "bit di stop non accettati \"0\"";
+    QTest::newRow("3 stop bits") << "9600,N,8,3"
+                                 << "bit di stop non accettati \"3\"";
+    QTest::newRow("three parts") << "9600,N,8"
+                                 << "impostazioni non valide \"9600,N,8\"";
+    QTest::newRow("five parts") << "9600,N,8,1,1"
+                                << "impostazioni non valide \"9600,N,8,1,1\"";
+}
+
+void TestFrames::interpretaImpostazioni() {
+    QFETCH(QString, text);
+    QFETCH(QString, parsed);
+    QString reason;
+    const auto p = InterpretaImpostazioni(text, &reason);
+    const QString got = p ? QStringLiteral("%1/%2/%3/%4")
+                                .arg(p->Baud)
+                                .arg(QLatin1Char(p->Parita))
+                                .arg(p->BitDati)
+                                .arg(p->BitStop)
+                          : reason;
+    QCOMPARE(got, parsed);
 }
 
 QTEST_GUILESS_MAIN(TestFrames)
