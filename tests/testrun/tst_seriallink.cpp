@@ -184,6 +184,7 @@ private slots:
     void chiusuraLinea_data();
     void chiusuraLinea();
 
+    void simulatoreLogEOpzioni();
     void boxErrRs232();
 };
 
@@ -344,6 +345,9 @@ void TestSerialLink::ogniComando_data() {
                                     << Hex("02414243804D6172696F20526F73736917003503") << ack;
     QTest::newRow("write operator of five fields")
         << QStringList() << 0x80 << identity.mid(0, 5) << Hex("0241424380003203") << ack;
+    QTest::newRow("measurement reply replaced by a short one")
+        << QStringList{"--reply", "20=30363030"} << 0x20 << QStringList() << Hex("02414243203203")
+        << Hex("02414243303630303203");
     // The calibration write takes its values from the settings file (below).
     QTest::newRow("write calibration") << QStringList() << 0xA0 << QStringList()
                                        << Hex("02414243A039353017353017171717171717173132173003") << ack;
@@ -515,6 +519,35 @@ void TestSerialLink::chiusuraLinea() {
     QVERIFY(!InviaBuffer(program.porta, PreparaComando(Command::Status, {})));
     // The program can open the port again once an instrument is there.
     ChiudiPorta(program.porta);
+}
+
+void TestSerialLink::simulatoreLogEOpzioni() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("sim.log"));
+    Simulator sim({"--log", log, "--status", "4"});
+    QVERIFY(sim.ready());
+    PointPortAt(1, sim.link());
+    Program program;
+    QVERIFY(program.open());
+    QVERIFY(InviaBuffer(program.porta, PreparaComando(Command::Status, {})));
+    QTRY_COMPARE(program.frames.size(), 1);
+    sim.process().write("status 2\n"); // control lines are logged to the file too
+    QTRY_COMPARE(QString::fromLatin1(ReadBytes(log)),
+                 QStringLiteral("RX 02414243103603\nTX 02414243343203\n# ok status 2\n"));
+    QVERIFY(sim.lines().isEmpty()); // standard output holds the device path alone
+    QVERIFY(sim.device().startsWith(QLatin1String("/dev/pts/")));
+    QCOMPARE(QFileInfo(sim.link()).symLinkTarget(), sim.device());
+
+    QProcess bad;
+    bad.start(QStringLiteral(LAMPAVISTA_SIM), {QStringLiteral("--beams"), QStringLiteral("0600OO")});
+    QVERIFY(bad.waitForFinished(5000));
+    QCOMPARE(bad.exitCode(), 2);
+    QVERIFY(bad.readAllStandardError().contains("beams wants four groups"));
+    QProcess help;
+    help.start(QStringLiteral(LAMPAVISTA_SIM), {QStringLiteral("--help")});
+    QVERIFY(help.waitForFinished(5000));
+    QCOMPARE(help.exitCode(), 0);
+    QVERIFY(help.readAllStandardOutput().startsWith("Usage: lampavista-sim"));
 }
 
 void TestSerialLink::boxErrRs232() {
