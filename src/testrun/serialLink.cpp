@@ -141,6 +141,10 @@ bool ApriPorta(PortaComm& porta) {
     QString refused;
     if (opened)
         refused = ApplySettings(port, TestoImpostazioni(m.gComm));
+    // Whatever waited on the line before this opening (a late reply to an earlier window's command)
+    // cannot answer a command of this one.
+    if (opened && refused.isEmpty())
+        port.clear(QSerialPort::AllDirections);
     porta.opening_ = false;
 
     if (!opened) {

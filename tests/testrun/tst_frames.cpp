@@ -67,6 +67,7 @@ private slots:
     void preparaComando_data();
     void preparaComando();
     void datiDaCampi();
+    void valoreConEtx();
     void leggiCalibrazioneIni();
     void controlloValido_data();
     void controlloValido();
@@ -172,6 +173,24 @@ void TestFrames::datiDaCampi() {
     // Windows-1252 on the wire: è is E8, € is 80; a character it cannot hold travels as "?".
     QCOMPARE(DatiDaCampi({QStringLiteral("è€"), QString(), QStringLiteral("Ω")}), Hex("E88017173F17"));
     QCOMPARE(DatiDaCampi({}), QByteArray());
+}
+
+void TestFrames::valoreConEtx() {
+    // A value holding 0x03 goes out as it is; the instrument's receiver ends the frame there, so it
+    // reads a cut frame whose check byte does not match.
+    const QByteArray frame = PreparaComando(Command::WriteIdentity, DatiDaCampi({"A\x03"
+                                                                                 "B",
+                                                                                 "C", "D", "E", "F"}));
+    QCOMPARE(frame.mid(5, 3), QByteArray("A\x03"
+                                         "B"));
+    RicevitoreFrame rx;
+    QList<QByteArray> frames;
+    for (char c : frame)
+        if (rx.RiceviByte(quint8(c)) == RicevitoreFrame::Evento::Completo)
+            frames << FrameCompleto(rx.mRxBuf()).toByteArray();
+    QCOMPARE(frames, QList<QByteArray>{Hex("024142436041"
+                                           "03")});
+    QVERIFY(!ControlloValido(frames.first()));
 }
 
 void TestFrames::leggiCalibrazioneIni() {

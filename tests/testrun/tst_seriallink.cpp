@@ -289,6 +289,8 @@ void TestSerialLink::byteSuPtyDelTest() {
     Pty pty;
     PointPortAt(1, pty.name());
     Program program;
+    // A reply left on the line before the port opened is not taken for one.
+    pty.write(Hex("02414243343203"));
     QVERIFY(program.open());
 
     const QByteArray poll = PreparaComando(Command::Status, {});
@@ -300,6 +302,7 @@ void TestSerialLink::byteSuPtyDelTest() {
     const QByteArray status1 = Hex("02414243313903");
     pty.write(Hex("FF00"));
     QTRY_COMPARE(program.received, Hex("FF00"));
+    QVERIFY(program.frames.isEmpty());
     for (char c : status1) {
         const qsizetype before = program.received.size();
         pty.write(QByteArray(1, c));
