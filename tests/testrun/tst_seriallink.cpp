@@ -200,7 +200,7 @@ void TestSerialLink::apriPortaRifiuta_data() {
     QTest::addColumn<QByteArray>("comm");
     QTest::addColumn<bool>("onPty");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing device") << kComm << false << "COM1 (/nonexistent/tty): dispositivo inesistente";
+    QTest::newRow("missing device") << kComm << false << "/missing): dispositivo inesistente";
     QTest::newRow("port number 0")
         << QByteArray("[COMM]\r\nNum=0\r\nBaud=9600\r\nParity=N\r\nDataBit=8\r\nStopBit=1\r\n") << true
         << "numero di porta non valido: 0";
@@ -232,10 +232,14 @@ void TestSerialLink::apriPortaRifiuta() {
     QFETCH(bool, onPty);
     QFETCH(QString, reason);
     Pty pty;
-    PointPortAt(1, onPty ? pty.name() : QStringLiteral("/nonexistent/tty"));
+    QTemporaryDir dir; // a path of this run only: the port's lock file is named after it
+    PointPortAt(1, onPty ? pty.name() : dir.filePath(QStringLiteral("missing")));
     Program program(comm);
     QVERIFY(!program.open());
     QVERIFY2(program.porta.errore().endsWith(reason), qPrintable(program.porta.errore()));
+    if (!onPty)
+        QCOMPARE(program.porta.errore(),
+                 QStringLiteral("COM1 (%1): dispositivo inesistente").arg(dir.filePath("missing")));
     QVERIFY(!program.porta.isOpen());
     // Nothing can be sent on a port that did not open.
     QVERIFY(!InviaBuffer(program.porta, PreparaComando(Command::Status, {})));
