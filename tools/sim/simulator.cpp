@@ -189,8 +189,12 @@ Simulatore::Azione Simulatore::rispondi(QByteArrayView frame) {
         a.note << QStringLiteral("# silent (%1 more)").arg(silence_);
         return a;
     }
-    if (!ControlloValido(frame) || frame.size() < 6) {
+    if (!ControlloValido(frame)) {
         a.note << QStringLiteral("# bad check byte, no reply");
+        return a;
+    }
+    if (frame.size() < 6) {
+        a.note << QStringLiteral("# no command code, no reply");
         return a;
     }
     const quint8 code = quint8(frame[4]);
