@@ -19,7 +19,9 @@
 namespace {
 
 // Ends the process at once: no window is unloaded and no handler runs.
-[[noreturn]] void TerminaSubito(int code) { std::_Exit(code); }
+[[noreturn]] void TerminaSubito(int code) {
+    std::_Exit(code);
+}
 
 // The lock lives in the program folder; where that folder cannot be written, in the runtime folder
 // under a name derived from the program folder, so two copies of the program never block each other.
@@ -33,8 +35,10 @@ std::unique_ptr<QLockFile> BloccaIstanza(const QString& pathApp) {
     QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (runtime.isEmpty())
         runtime = QDir::tempPath();
-    const QByteArray id = QCryptographicHash::hash(pathApp.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    lock = std::make_unique<QLockFile>(runtime + QStringLiteral("/lampavista-%1.lock").arg(QString::fromLatin1(id)));
+    const QByteArray id =
+        QCryptographicHash::hash(pathApp.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    lock = std::make_unique<QLockFile>(runtime +
+                                       QStringLiteral("/lampavista-%1.lock").arg(QString::fromLatin1(id)));
     lock->setStaleLockTime(0);
     return lock->tryLock(0) ? std::move(lock) : nullptr;
 }
@@ -43,7 +47,8 @@ void RichiediFile(const QString& path) {
     if (EsistePercorso(path, 0))
         return;
     MostraMsg(0, 1, false, kColoreSfondo, 2000,
-              QStringLiteral("Setup File not Found\r\n (") + QDir::toNativeSeparators(path) + QStringLiteral(")"));
+              QStringLiteral("Setup File not Found\r\n (") + QDir::toNativeSeparators(path) +
+                  QStringLiteral(")"));
     TerminaSubito(1);
 }
 

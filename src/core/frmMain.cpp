@@ -52,8 +52,8 @@ void frmMain::MostraLogo(const QString& file) {
         imgLogo->clear();
         return;
     }
-    imgLogo->setPixmap(pm.scaled(imgLogo->size().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio,
-                                 Qt::SmoothTransformation));
+    imgLogo->setPixmap(
+        pm.scaled(imgLogo->size().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void frmMain::ImpostaMenu() {
@@ -129,9 +129,13 @@ void frmMain::AvviaProva() {
     emit provaAvviata(inbox);
 }
 
-void frmMain::RichiediPassword(const QString& pwd) { Q_UNUSED(pwd); }
+void frmMain::RichiediPassword(const QString& pwd) {
+    Q_UNUSED(pwd);
+}
 
-void frmMain::MostraAbout() { QCoreApplication::processEvents(); }
+void frmMain::MostraAbout() {
+    QCoreApplication::processEvents();
+}
 
 void frmMain::AvviaMisura() {
     Stato& s = stato();
@@ -144,7 +148,9 @@ void frmMain::AvviaMisura() {
 
 void frmMain::CompilaEsitoFar() {}
 
-void frmMain::frmPwd_PwdReady(quint8& newReturn) { EsitoPwd = newReturn; }
+void frmMain::frmPwd_PwdReady(quint8& newReturn) {
+    EsitoPwd = newReturn;
+}
 
 void frmMain::formSetup_Notifica(short& codice, const QVariant& param) {
     Q_UNUSED(param);
@@ -172,7 +178,9 @@ void frmMain::formMctcO_Notifica(short& codice, const QVariant& param) {
     }
 }
 
-void frmMain::formMctc2_Notifica(short& codice, const QVariant& param) { formMctcO_Notifica(codice, param); }
+void frmMain::formMctc2_Notifica(short& codice, const QVariant& param) {
+    formMctcO_Notifica(codice, param);
+}
 
 void frmMain::formComm_Notifica(short& codice, const QVariant& param) {
     Q_UNUSED(param);
