@@ -3,8 +3,8 @@
 #include "core/frmMain.h"
 #include "core/frmMsg.h"
 #include "core/ini.h"
+#include "core/startup.h"
 #include "core/state.h"
-#include "core/utils.h"
 #include "core/windows.h"
 
 #include <QApplication>
@@ -52,12 +52,6 @@ void RichiediFile(const QString& path) {
     TerminaSubito(1);
 }
 
-bool Flag(const QString& section, const QString& key) {
-    QString value;
-    LeggiIni(stato().FileIni, section, key, value);
-    return value == QStringLiteral("1");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -75,29 +69,7 @@ int main(int argc, char** argv) {
     RichiediFile(s.FileIni);
     RichiediFile(s.FileLingue);
 
-    s.DebugMode = Flag(QStringLiteral("GENERAL"), QStringLiteral("Debug"));
-
-    QString user;
-    LeggiIni(s.FileIni, QStringLiteral("GENERAL"), QStringLiteral("User"), user);
-    QString customer = Campo(user, QStringLiteral(" "), 1);
-    if (customer.isEmpty() && !user.contains(QLatin1Char(' ')))
-        customer = user;
-    if (customer.toUpper() == QStringLiteral("QB"))
-        s.SplashFile = QStringLiteral("splash_qb_net.jpg");
-
-    QString lingua;
-    LeggiIni(s.FileIni, QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Lingua"), lingua);
-    s.LinguaSel = lingua.toUpper();
-
-    const QString mctc = QStringLiteral("MCTC");
-    s.gIniFile = Flag(mctc, QStringLiteral("IniFile"));
-    s.gControlloVisivo = Flag(mctc, QStringLiteral("ControlloVisivo"));
-    s.gAllarmeAcustico = Flag(mctc, QStringLiteral("AllarmeAcustico"));
-    s.gAltezzaFaroAuto = Flag(mctc, QStringLiteral("AltezzaFaroAuto"));
-    s.gModalita = Flag(mctc, QStringLiteral("Modalita"));
-
-    ImpostaPercorsiMctc();
-    CaricaLingua(s.FileLingueMctc, 159, s.strLinguaMctc);
+    LeggiImpostazioniAvvio();
 
     auto* main = new frmMain;
     main->setAttribute(Qt::WA_DeleteOnClose);
