@@ -26,6 +26,15 @@ Qt::PenStyle stileTratto(int stile) {
     }
 }
 
+// A QPrinter keeps its current page when it is pointed at a printer that supports it, so it would print
+// A4 on a printer set up for Letter: give it the printer's own default page, upright.
+void paginaPredefinita(QPrinter& printer, const QPrinterInfo& stampante) {
+    const QPageSize pagina = stampante.defaultPageSize();
+    if (pagina.isValid())
+        printer.setPageSize(pagina);
+    printer.setPageOrientation(QPageLayout::Portrait);
+}
+
 } // namespace
 
 StatoStampante& statoStampante() {
@@ -63,9 +72,10 @@ bool InitStampante(EsitoInitStampante* esito) {
     };
     if (!SelezionaStampante())
         return risultato(EsitoInitStampante::NessunaStampante);
-    // The page a print on this printer gets: its default size and orientation.
-    const QPrinter printer(g_stampante.StampanteSel);
-    const QSizeF punti = printer.pageLayout().fullRect(QPageLayout::Point).size();
+    // The page a print on this printer gets, as SuperficieStampante sets it up.
+    QPrinter printer(g_stampante.StampanteSel);
+    paginaPredefinita(printer, g_stampante.StampanteSel);
+    const QSizeF punti = printer.pageLayout().fullRectPoints().size();
     StatoUscita& u = statoUscita();
     if (!PaginaInTwips(punti, u.PagWidth, u.PagHeight))
         return risultato(EsitoInitStampante::PaginaTroppoGrande);
@@ -74,6 +84,7 @@ bool InitStampante(EsitoInitStampante* esito) {
 
 SuperficieStampante::SuperficieStampante(const QPrinterInfo& stampante, const QString& titolo)
     : printer_(stampante, QPrinter::HighResolution), valida_(!stampante.isNull()) {
+    paginaPredefinita(printer_, stampante);
     printer_.setDocName(titolo);
     printer_.setCreator(QStringLiteral("Lampavista"));
     ImpostaTratto(1, 0);
