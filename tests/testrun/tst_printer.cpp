@@ -64,7 +64,8 @@ private:
 void TestPrinter::initTestCase() {
     if (geteuid() != 0)
         QSKIP("the test's own CUPS scheduler must run as root (as in CI)");
-    titolo_ = QStringLiteral("lampavista-test-%1").arg(QCoreApplication::applicationPid());
+    // Unique to this run, and no prefix of another run's title.
+    titolo_ = QStringLiteral("lampavista-test-%1-report").arg(QCoreApplication::applicationPid());
     // Nothing may ask CUPS for printers before this: the client library reads the server once.
     cups_.useSocket();
 }
@@ -76,6 +77,8 @@ void TestPrinter::cleanupTestCase() {
 }
 
 void TestPrinter::rimuoviPdf() {
+    if (titolo_.isEmpty())
+        return;
     QDir cartella(CupsDaemon::pdfFolder());
     for (const QString& nome : cartella.entryList({titolo_ + QStringLiteral("*")}, QDir::Files))
         cartella.remove(nome);
