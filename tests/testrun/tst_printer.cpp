@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -212,8 +213,14 @@ void TestPrinter::stampaReale() {
         QVERIFY2(
             qAbs((titolo.xMax - titolo.xMin) - largoTitolo / 20.0) < 0.05 * largoTitolo / 20.0,
             qPrintable(QStringLiteral("%1 vs %2").arg(titolo.xMax - titolo.xMin).arg(largoTitolo / 20.0)));
-        const double altezza = titolo.yMax - titolo.yMin;
-        QVERIFY2(altezza > 9 && altezza < 18, qPrintable(QString::number(altezza)));
+        // ... and the printed width is that of a 12-point font, measured apart from the printer.
+        QFont riferimento(QStringLiteral("Arial"));
+        riferimento.setPixelSize(1200); // 100 units per point
+        riferimento.setBold(true);
+        const double attesa =
+            QFontMetricsF(riferimento).horizontalAdvance(QStringLiteral("Rapporto")) / 100.0;
+        QVERIFY2(qAbs((titolo.xMax - titolo.xMin) - attesa) < 0.03 * attesa,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(titolo.xMax - titolo.xMin).arg(attesa)));
 
         const Parola centro = parola(box, QStringLiteral("Centrato"));
         QVERIFY(qAbs((centro.xMax - centro.xMin) - largoCentro / 20.0) < 0.05 * largoCentro / 20.0);
