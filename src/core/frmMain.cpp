@@ -2,6 +2,7 @@
 
 #include "core/frmMsg.h"
 #include "core/ini.h"
+#include "core/limits.h"
 #include "core/state.h"
 #include "core/twips.h"
 #include "core/utils.h"
@@ -83,7 +84,7 @@ void frmMain::ImpostaMenu() {
     AggiornaCaption();
     QString pwd;
     LeggiIni(s.FileIni, QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Pwd"), pwd);
-    PwdSetup = DecodificaPwd(pwd);
+    limiti().PwdSetup = DecodificaPwd(pwd);
 }
 
 void frmMain::AggiornaCaption() {
