@@ -413,7 +413,10 @@ void TestSerialLink::scambioCompleto() {
     QCOMPARE((*fasci)[2].Lux, 37);
     QCOMPARE((*fasci)[3].Lux, 9999);
     QCOMPARE((*fasci)[3].EsitoOriz, QStringLiteral("L"));
-    // After the measurement the next exchange's polls start the sequence again.
+    // The next exchange belongs to a new window, which opens the port afresh; its polls start the
+    // sequence again.
+    ChiudiPorta(program.porta);
+    QVERIFY(ApriPorta(program.porta));
     QCOMPARE(StatoStrumento(ask(Command::Status)), int('2'));
 
     const QStringList identity = {"KT6", "Officina", "OM9", "SN9", "01/01/2031"};
