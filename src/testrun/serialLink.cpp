@@ -25,7 +25,7 @@ QString OpenFailure(QSerialPort::SerialPortError error, const QString& detail) {
     }
 }
 
-// Applies an MSComm-style settings text "baud,parity,databits,stopbits" to an open port.
+// Applies a settings text "baud,parity,databits,stopbits" (parity letters N, E, O, M, S) to an open port.
 // Returns "" on success, otherwise what was refused (by the text itself or by the device).
 QString ApplySettings(QSerialPort& port, const QString& text) {
     QString refused;
