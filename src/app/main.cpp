@@ -1,6 +1,79 @@
+// Start-up: one instance per program folder, the settings and language files present, the options
+// that hold for the whole run, then the main window.
+#include "core/frmMain.h"
+#include "core/frmMsg.h"
+#include "core/ini.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/windows.h"
+
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Ends the process at once: no window is unloaded and no handler runs.
+[[noreturn]] void TerminaSubito(int code) {
+    std::_Exit(code);
+}
+
+// The lock lives in the program folder; where that folder cannot be written, in the runtime folder
+// under a name derived from the program folder, so two copies of the program never block each other.
+std::unique_ptr<QLockFile> BloccaIstanza(const QString& pathApp) {
+    auto lock = std::make_unique<QLockFile>(pathApp + QStringLiteral("lampavista.lock"));
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        return lock;
+    if (lock->error() == QLockFile::LockFailedError)
+        return nullptr;
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        runtime = QDir::tempPath();
+    const QByteArray id =
+        QCryptographicHash::hash(pathApp.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    lock = std::make_unique<QLockFile>(runtime +
+                                       QStringLiteral("/lampavista-%1.lock").arg(QString::fromLatin1(id)));
+    lock->setStaleLockTime(0);
+    return lock->tryLock(0) ? std::move(lock) : nullptr;
+}
+
+void RichiediFile(const QString& path) {
+    if (EsistePercorso(path, 0))
+        return;
+    MostraMsg(0, 1, false, kColoreSfondo, 2000,
+              QStringLiteral("Setup File not Found\r\n (") + QDir::toNativeSeparators(path) +
+                  QStringLiteral(")"));
+    TerminaSubito(1);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    Stato& s = stato();
+
+    MisuraSchermo();
+    s.DebugMode = false;
+
+    ImpostaPercorsi(QCoreApplication::applicationDirPath());
+    const std::unique_ptr<QLockFile> lock = BloccaIstanza(s.PathApp);
+    if (!lock)
+        TerminaSubito(0);
+
+    RichiediFile(s.FileIni);
+    RichiediFile(s.FileLingue);
+
+    LeggiImpostazioniAvvio();
+
+    auto* main = new frmMain;
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    main->show();
+    CopriSchermo(main);
+    return app.exec();
 }

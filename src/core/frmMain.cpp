@@ -1,0 +1,231 @@
+#include "core/frmMain.h"
+
+#include "core/frmMsg.h"
+#include "core/ini.h"
+#include "core/limits.h"
+#include "core/state.h"
+#include "core/twips.h"
+#include "core/utils.h"
+#include "core/windows.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cstdlib>
+
+frmMain::frmMain(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    RegistraFinestra(this);
+
+    imgLogo = new QLabel(this);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setAlignment(Qt::AlignCenter);
+
+    auto* first = new QPushButton(this);
+    first->setObjectName(QStringLiteral("cmdMnu_0"));
+    // "Arial Black" falls back to a regular face where it is missing; the black weight keeps its look.
+    first->setFont(QFont(QStringLiteral("Arial Black"), -1, QFont::Black));
+    cmdMnu.append(first);
+    connect(first, &QPushButton::clicked, this, [this] { cmdMnu_Click(0); });
+
+    Form_Load();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::Form_Load() {
+    MostraLogo(stato().SplashFile.isEmpty() ? QString() : stato().PathDati + stato().SplashFile);
+    ImpostaMenu();
+    DisabilitaPulsanti();
+}
+
+void frmMain::MostraLogo(const QString& file) {
+    // A missing or unreadable picture leaves the area empty; a picture is fitted into the area
+    // keeping its proportions.
+    QPixmap pm;
+    if (!file.isEmpty())
+        pm.load(file);
+    imgLogo->setProperty("picture", file);
+    if (pm.isNull()) {
+        imgLogo->clear();
+        return;
+    }
+    imgLogo->setPixmap(
+        pm.scaled(imgLogo->size().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void frmMain::ImpostaMenu() {
+    const Stato& s = stato();
+    const short h = short(ScaleY(1050));
+    const int top = s.ScreenH - 3 * h;
+    const int w = s.ScreenW / 3;
+
+    imgLogo->setGeometry(RectTw(ScaleX(100), ScaleY(100), s.ScreenW - 200, top - 200));
+
+    QFont font = cmdMnu[0]->font();
+    font.setPointSize(std::max(1, ScaleX(20)));
+    cmdMnu[0]->setFont(font);
+    for (int k = int(cmdMnu.size()); k <= 8; ++k) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QStringLiteral("cmdMnu_%1").arg(k));
+        b->setFont(font);
+        connect(b, &QPushButton::clicked, this, [this, k] { cmdMnu_Click(k); });
+        cmdMnu.append(b);
+    }
+    for (int k = 0; k <= 8; ++k) {
+        cmdMnu[k]->setFont(font);
+        cmdMnu[k]->setGeometry(RectTw((k % 3) * w, top + (k / 3) * h, w, h));
+        cmdMnu[k]->setVisible(true);
+    }
+    cmdMnu[8]->setVisible(false);
+    AggiornaCaption();
+    QString pwd;
+    LeggiIni(s.FileIni, QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Pwd"), pwd);
+    limiti().PwdSetup = DecodificaPwd(pwd);
+}
+
+void frmMain::AggiornaCaption() {
+    for (int i = 0; i < cmdMnu.size(); ++i)
+        cmdMnu[i]->setText(TestoMctc(i));
+}
+
+void frmMain::DisabilitaPulsanti() {
+    cmdMnu[0]->setEnabled(false);
+    cmdMnu[3]->setEnabled(false);
+}
+
+void frmMain::cmdMnu_Click(int Index) {
+    switch (Index) {
+    case 2:
+        AvviaProva();
+        break;
+    case 6:
+        MostraAbout();
+        break;
+    case 7:
+        close();
+        break;
+    default:
+        // Buttons 0 and 3 are disabled and 8 hidden; the setup, periodic verification and workshop
+        // registry windows open from buttons 1, 4 and 5.
+        break;
+    }
+}
+
+void frmMain::AvviaProva() {
+    Stato& s = stato();
+    s.StatoCiclo = cicloDatiVeicolo;
+    s.gFileAcc.clear();
+    // The acceptance inbox opens when acceptance mode is on and a booking waits; otherwise the
+    // vehicle-data screen opens directly.
+    bool inbox = false;
+    if (s.gIniFile && EsisteFile(s.gCartellaAcc, 0)) {
+        QString folder = s.gCartellaAcc;
+        QStringList list;
+        inbox = ElencoFile(folder, QStringLiteral("*.acc"), list, false, true) >= 0;
+    }
+    emit provaAvviata(inbox);
+}
+
+void frmMain::RichiediPassword(const QString& pwd) {
+    Q_UNUSED(pwd);
+}
+
+void frmMain::MostraAbout() {
+    QCoreApplication::processEvents();
+}
+
+void frmMain::AvviaMisura() {
+    Stato& s = stato();
+    CaricaLingua(s.FileLingue, 67, s.strLingua);
+    if (!EsistePercorso(s.PathDati, 16)) {
+        MostraMsg(0, 1, false, kColoreSfondo, 2000, TestoGen(4));
+        std::_Exit(1);
+    }
+}
+
+void frmMain::CompilaEsitoFar() {}
+
+void frmMain::frmPwd_PwdReady(quint8& newReturn) {
+    EsitoPwd = newReturn;
+}
+
+void frmMain::formSetup_Notifica(short& codice, const QVariant& param) {
+    Q_UNUSED(param);
+    switch (codice) {
+    case 1:
+        formSetup.clear();
+        break;
+    case 2:
+        CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
+        AggiornaCaption();
+        break;
+    case 4:
+        MostraLogo(stato().PathDati + QStringLiteral("splash_qb_net.jpg"));
+        DisabilitaPulsanti();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::formMctcO_Notifica(short& codice, const QVariant& param) {
+    if (codice == 4) {
+        stato().StatoCiclo = short(param.toInt());
+        AvviaMisura();
+    }
+}
+
+void frmMain::formMctc2_Notifica(short& codice, const QVariant& param) {
+    formMctcO_Notifica(codice, param);
+}
+
+void frmMain::formComm_Notifica(short& codice, const QVariant& param) {
+    Q_UNUSED(param);
+    if (codice == 6) {
+        stato().StatoCiclo = cicloMisura;
+        CompilaEsitoFar();
+    }
+    QCoreApplication::processEvents();
+    Form_Resize();
+    QCoreApplication::processEvents();
+}
+
+void frmMain::Form_Resize() {
+    // The main window always covers the screen, also where no window manager maximises it.
+    if (resizing_)
+        return;
+    resizing_ = true;
+    setWindowState(windowState() | Qt::WindowMaximized);
+    CopriSchermo(this);
+    resizing_ = false;
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void frmMain::Form_Unload() {
+    while (cmdMnu.size() > 1)
+        delete cmdMnu.takeLast();
+    // Every other loaded window goes, the most recent first.
+    for (;;) {
+        QList<QWidget*> loaded = FinestreCaricate();
+        loaded.removeAll(this);
+        if (loaded.isEmpty())
+            break;
+        QWidget* last = loaded.last();
+        last->close();
+        delete last;
+    }
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Positions and sizes are computed in twips, as the layouts are designed, and turned into pixels only
+// when applied to a widget: 15 twips per pixel.
+#include <QRect>
+
+#include <cmath>
+
+constexpr int kTwipsPerPixel = 15;
+
+inline int Px(double twips) {
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
+inline double Tw(int pixels) {
+    return double(pixels) * kTwipsPerPixel;
+}
+inline QRect RectTw(double left, double top, double width, double height) {
+    return QRect(Px(left), Px(top), Px(width), Px(height));
+}

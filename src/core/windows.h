@@ -1,0 +1,21 @@
+#pragma once
+// Windows that are "loaded" in the program's sense, in the order they were loaded, so the main window
+// can unload every other window, most recent first, before the program ends.
+#include <QList>
+#include <QWidget>
+
+// Call from a window's constructor; the window leaves the list when it is destroyed.
+void RegistraFinestra(QWidget* window);
+// Loaded windows, oldest first.
+QList<QWidget*> FinestreCaricate();
+
+// Draws a rectangle outline (x1, y1)-(x2, y2), in twips, on `frm` in its foreground colour; it stays
+// drawn through repaints until CancellaCornici is called (windows redraw their frames on resize).
+void DisegnaCornice(QWidget* frm, int x1, int y1, int x2, int y2);
+void CancellaCornici(QWidget* frm);
+
+// Makes `w` cover the whole primary screen, also where no window manager maximises it.
+void CopriSchermo(QWidget* w);
+
+// ScreenW / ScreenH from the primary screen, in twips.
+void MisuraSchermo();
