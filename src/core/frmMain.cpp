@@ -1,11 +1,14 @@
 #include "core/frmMain.h"
 
+#include "core/dlgPwd.h"
+#include "core/frmAbout.h"
 #include "core/frmMsg.h"
 #include "core/ini.h"
 #include "core/state.h"
 #include "core/twips.h"
 #include "core/utils.h"
 #include "core/windows.h"
+#include "testrun/frmMctc2.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -52,8 +55,8 @@ void frmMain::MostraLogo(const QString& file) {
         imgLogo->clear();
         return;
     }
-    imgLogo->setPixmap(pm.scaled(imgLogo->size().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio,
-                                 Qt::SmoothTransformation));
+    imgLogo->setPixmap(
+        pm.scaled(imgLogo->size().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void frmMain::ImpostaMenu() {
@@ -126,12 +129,35 @@ void frmMain::AvviaProva() {
         QStringList list;
         inbox = ElencoFile(folder, QStringLiteral("*.acc"), list, false, true) >= 0;
     }
-    emit provaAvviata(inbox);
+    if (inbox) {
+        emit inboxRichiesta();
+        return;
+    }
+    // A newer screen replaces the member: only its confirmation reaches this window.
+    if (formMctc2)
+        disconnect(formMctc2, nullptr, this, nullptr);
+    auto* screen = new frmMctc2;
+    formMctc2 = screen;
+    connect(screen, &frmMctc2::Notifica, this, &frmMain::formMctc2_Notifica, Qt::DirectConnection);
+    screen->show();
 }
 
-void frmMain::RichiediPassword(const QString& pwd) { Q_UNUSED(pwd); }
+void frmMain::RichiediPassword(const QString& pwd) {
+    auto* dlg = new dlgPwd(this);
+    frmPwd = dlg;
+    connect(dlg, &dlgPwd::PwdReady, this, &frmMain::frmPwd_PwdReady, Qt::DirectConnection);
+    dlg->PwdDbg = false;
+    dlg->PwdCurrent = pwd;
+    dlg->PwdType = 0;
+    dlg->PwdTitle = TestoMctc(20);
+    dlg->exec();
+}
 
-void frmMain::MostraAbout() { QCoreApplication::processEvents(); }
+void frmMain::MostraAbout() {
+    auto* about = new frmAbout(this);
+    about->exec();
+    QCoreApplication::processEvents();
+}
 
 void frmMain::AvviaMisura() {
     Stato& s = stato();
@@ -144,7 +170,9 @@ void frmMain::AvviaMisura() {
 
 void frmMain::CompilaEsitoFar() {}
 
-void frmMain::frmPwd_PwdReady(quint8& newReturn) { EsitoPwd = newReturn; }
+void frmMain::frmPwd_PwdReady(quint8& newReturn) {
+    EsitoPwd = newReturn;
+}
 
 void frmMain::formSetup_Notifica(short& codice, const QVariant& param) {
     Q_UNUSED(param);
@@ -172,7 +200,9 @@ void frmMain::formMctcO_Notifica(short& codice, const QVariant& param) {
     }
 }
 
-void frmMain::formMctc2_Notifica(short& codice, const QVariant& param) { formMctcO_Notifica(codice, param); }
+void frmMain::formMctc2_Notifica(short& codice, const QVariant& param) {
+    formMctcO_Notifica(codice, param);
+}
 
 void frmMain::formComm_Notifica(short& codice, const QVariant& param) {
     Q_UNUSED(param);
