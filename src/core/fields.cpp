@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,8 +206,11 @@ bool Controlli::Convalida(QLineEdit* box) {
     if (!guard)
         return true;
     if (Cancel) {
-        // The focus stays in (or goes straight back to) the refused box.
+        // The focus stays in (or goes straight back to) the refused box. A message box the check
+        // showed may have left no window active where no window manager hands activation back.
         rimbalzo_ = true;
+        if (QWidget* top = box->window(); !top->isActiveWindow())
+            top->activateWindow();
         box->setFocus(Qt::OtherFocusReason);
         rimbalzo_ = false;
         corrente_ = box;
@@ -262,14 +264,6 @@ bool Controlli::FiltraMouse(QObject* watched, QEvent* event) {
         scartaRilascio_ = true;
         return true;
     }
-    // A click delivered straight to a control after the focus it gave was refused.
-    if (bloccato_ && watched == bloccato_) {
-        if (type == QEvent::MouseButtonRelease) {
-            bloccato_ = nullptr;
-            return true;
-        }
-        return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
-    }
     return false;
 }
 
@@ -279,10 +273,6 @@ bool Controlli::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
         return FiltraMouse(watched, event);
-    case QEvent::FocusIn:
-        if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == finestra_->window())
-            ultimaRagione_ = static_cast<QFocusEvent*>(event)->reason();
-        return false;
     case QEvent::KeyPress: {
         auto* box = qobject_cast<QLineEdit*>(watched);
         const int index = box ? int(txt.indexOf(box)) : -1;
@@ -311,15 +301,10 @@ void Controlli::FocusCambiato(QWidget* old, QWidget* now) {
     if (convalidando_ || rimbalzo_ || !now || now->window() != finestra_->window())
         return;
     if (corrente_ && now != corrente_) {
-        // The focus moved without the check having run (the program moved it, or a click reached
-        // the control directly): check now, and put the focus back on a refusal.
-        const bool daClic = ultimaRagione_ == Qt::MouseFocusReason;
-        QPointer<QWidget> target(now);
-        if (!Convalida(corrente_)) {
-            if (daClic)
-                bloccato_ = target;
+        // The focus moved without the check having run (the program moved it): check now, and put
+        // the focus back on a refusal.
+        if (!Convalida(corrente_))
             return;
-        }
     }
     auto* box = qobject_cast<QLineEdit*>(now);
     corrente_ = box && txt.contains(box) ? box : nullptr;
@@ -388,7 +373,8 @@ void CaricaValori(QVector<tCampo>& campi, int ultimo, Controlli& frm) {
     for (int i = 0; i <= ultimo && i < campi.size(); ++i) {
         tCampo& c = campi[i];
         c.Valore.clear();
-        if (!c.Chiave.isEmpty())
+        // A row without a source file (an acceptance row while no file is current) reads empty.
+        if (!c.Chiave.isEmpty() && !c.FileOrigine.isEmpty())
             LeggiIni(c.FileOrigine, c.Sezione, c.Chiave, c.Valore);
         switch (c.Tipo) {
         case 1:

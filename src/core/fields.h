@@ -68,11 +68,9 @@ private:
 
     QWidget* finestra_;
     QPointer<QLineEdit> corrente_; // the text box holding the focus, its check still due
-    QPointer<QWidget> bloccato_;   // a click on it is dropped until its button is released
     bool scartaRilascio_ = false;  // a refused click's release is dropped too
     bool convalidando_ = false;
     bool rimbalzo_ = false; // the focus is being put back into a refused box
-    Qt::FocusReason ultimaRagione_ = Qt::OtherFocusReason;
 };
 
 // The row of a data window that a control shows: its tag, the decimal text of the row index.

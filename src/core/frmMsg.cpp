@@ -84,7 +84,9 @@ int frmMsg::AltezzaPer(qsizetype length, int screenH) {
     return screenH < height ? screenH : height;
 }
 
-frmMsg* frmMsg::Corrente() { return g_corrente; }
+frmMsg* frmMsg::Corrente() {
+    return g_corrente;
+}
 
 void frmMsg::Form_Load() {
     QString text = Messaggio;
@@ -129,7 +131,8 @@ void frmMsg::resizeEvent(QResizeEvent* event) {
     Form_Resize();
 }
 
-void MostraMsg(short Tipo, int Modale, bool PrimoPiano, qint64 Fondo, short Intervallo, const QString& Messaggio) {
+void MostraMsg(short Tipo, int Modale, bool PrimoPiano, qint64 Fondo, short Intervallo,
+               const QString& Messaggio) {
     // One box at a time: a box still open from an outer call gives way to the new one.
     if (g_corrente)
         g_corrente->reject();

@@ -38,4 +38,5 @@ protected:
 constexpr qint64 kColoreSfondo = 0x80000000LL; // the colour value callers pass as Fondo
 
 // Shows the message box; with Modale 1 returns only after the box has closed.
-void MostraMsg(short Tipo, int Modale, bool PrimoPiano, qint64 Fondo, short Intervallo, const QString& Messaggio);
+void MostraMsg(short Tipo, int Modale, bool PrimoPiano, qint64 Fondo, short Intervallo,
+               const QString& Messaggio);

@@ -14,7 +14,9 @@ namespace {
 
 constexpr qsizetype kMaxValore = 499;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 QByteArrayView trimmed(QByteArrayView v) {
     while (!v.isEmpty() && isBlank(v.front()))
@@ -63,8 +65,7 @@ QString cleanValue(QByteArrayView raw) {
 }
 
 // Calls `onKey(name, rawValue)` for every key line of the first section named `sezione`.
-template <typename F>
-void forEachKey(const QByteArray& data, const QString& sezione, F onKey) {
+template <typename F> void forEachKey(const QByteArray& data, const QString& sezione, F onKey) {
     bool inSection = false;
     for (qsizetype pos = 0; pos < data.size();) {
         const Line line = lineAt(data, pos);
@@ -178,7 +179,9 @@ void CaricaLingua(const QString& file, int nMax, QStringList& arr) {
         arr[i] = texts.value(Format000(i));
 }
 
-QString Format000(int i) { return QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')); }
+QString Format000(int i) {
+    return QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+}
 
 bool EsistePercorso(const QString& percorso, int attributi) {
     if (percorso.isEmpty())
@@ -222,7 +225,8 @@ int ElencoSezioni(const QString& testo, QStringList& nomi) {
 
 int ElencoChiavi(const QString& testo, QStringList& chiavi) {
     QStringList found;
-    for (qsizetype eq = testo.indexOf(QLatin1Char('=')); eq >= 0; eq = testo.indexOf(QLatin1Char('='), eq + 1)) {
+    for (qsizetype eq = testo.indexOf(QLatin1Char('=')); eq >= 0;
+         eq = testo.indexOf(QLatin1Char('='), eq + 1)) {
         const qsizetype cr = testo.lastIndexOf(QLatin1Char('\r'), eq);
         const qsizetype lf = testo.lastIndexOf(QLatin1Char('\n'), eq);
         const qsizetype start = std::max(cr, lf) + 1;

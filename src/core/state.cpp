@@ -12,9 +12,13 @@ QString withSlash(QString folder) {
 }
 } // namespace
 
-Stato& stato() { return g_stato; }
+Stato& stato() {
+    return g_stato;
+}
 
-void ReimpostaStato() { g_stato = Stato(); }
+void ReimpostaStato() {
+    g_stato = Stato();
+}
 
 void ImpostaPercorsi(const QString& programFolder) {
     Stato& s = stato();
@@ -40,7 +44,9 @@ void ImpostaPercorsiMctc() {
     s.gModelloAcc = s.PathDatiAcc + QStringLiteral("ModelloAcc.acc");
 }
 
-QString TestoGen(int n) { return n >= 0 && n < stato().strLingua.size() ? stato().strLingua.at(n) : QString(); }
+QString TestoGen(int n) {
+    return n >= 0 && n < stato().strLingua.size() ? stato().strLingua.at(n) : QString();
+}
 
 QString TestoMctc(int n) {
     return n >= 0 && n < stato().strLinguaMctc.size() ? stato().strLinguaMctc.at(n) : QString();

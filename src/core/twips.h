@@ -7,8 +7,12 @@
 
 constexpr int kTwipsPerPixel = 15;
 
-inline int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
-inline double Tw(int pixels) { return double(pixels) * kTwipsPerPixel; }
+inline int Px(double twips) {
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
+inline double Tw(int pixels) {
+    return double(pixels) * kTwipsPerPixel;
+}
 inline QRect RectTw(double left, double top, double width, double height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
 }

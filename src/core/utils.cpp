@@ -14,9 +14,13 @@ namespace {
 
 constexpr qsizetype kMaxTesto = 32767;
 
-int roundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+int roundHalfEven(double x) {
+    return static_cast<int>(std::nearbyint(x));
+}
 
-QDir::Filters allEntries() { return QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System; }
+QDir::Filters allEntries() {
+    return QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+}
 
 // Splits "folder/mask" into a directory and a name filter; a path without wildcards is its own filter.
 void splitMask(const QString& percorso, QString& folder, QString& mask) {
@@ -26,13 +30,19 @@ void splitMask(const QString& percorso, QString& folder, QString& mask) {
 }
 
 // Windows file time: 100-ns units since 1601-01-01 UTC.
-qint64 fileTime(qint64 sec, qint64 nsec) { return (sec + 11644473600LL) * 10000000LL + nsec / 100; }
+qint64 fileTime(qint64 sec, qint64 nsec) {
+    return (sec + 11644473600LL) * 10000000LL + nsec / 100;
+}
 
 } // namespace
 
-int ScaleX(short v) { return roundHalfEven(double(qint64(v) * stato().ScreenW) / 15360.0); }
+int ScaleX(short v) {
+    return roundHalfEven(double(qint64(v) * stato().ScreenW) / 15360.0);
+}
 
-int ScaleY(short v) { return roundHalfEven(double(qint64(v) * stato().ScreenH) / 11520.0); }
+int ScaleY(short v) {
+    return roundHalfEven(double(qint64(v) * stato().ScreenH) / 11520.0);
+}
 
 QString Sostituisci(const QString& testo, const QString& cerca, const QString& sostituto) {
     QString copy = testo;
@@ -40,7 +50,8 @@ QString Sostituisci(const QString& testo, const QString& cerca, const QString& s
         return copy;
     // The search resumes one position after each match, so a replacement that brings the searched text
     // back would grow the copy forever; texts here are limited to 32767 characters, which ends it.
-    for (qsizetype p = copy.indexOf(cerca); p >= 0 && copy.size() <= kMaxTesto; p = copy.indexOf(cerca, p + 1))
+    for (qsizetype p = copy.indexOf(cerca); p >= 0 && copy.size() <= kMaxTesto;
+         p = copy.indexOf(cerca, p + 1))
         copy = copy.left(p) + sostituto + copy.mid(p + cerca.size());
     return copy;
 }
@@ -67,12 +78,14 @@ bool EsisteFile(const QString& percorso, int attributi) {
     return !dir.entryList({mask}, QDir::Files | QDir::Hidden | QDir::System).isEmpty();
 }
 
-int ElencoFile(QString& cartella, const QString& maschera, QStringList& lista, bool conPercorso, bool filtraEst) {
+int ElencoFile(QString& cartella, const QString& maschera, QStringList& lista, bool conPercorso,
+               bool filtraEst) {
     if (!cartella.endsWith(QLatin1Char('/')))
         cartella += QLatin1Char('/');
     const QString wanted = EstensioneFile(maschera).toUpper();
     QDir dir(cartella);
-    const QStringList names = dir.entryList({maschera}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QStringList names =
+        dir.entryList({maschera}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     lista.clear();
     int count = 0;
     for (const QString& name : names) {

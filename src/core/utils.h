@@ -19,7 +19,8 @@ bool EsisteFile(const QString& percorso, int attributi);
 // passes only when its extension equals the mask's, so "*.acc" keeps A.ACC and b.acc but not c.accx.
 // `cartella` gains a trailing "/" when it lacks one. Pending events run after each name.
 // Returns the index of the last name stored, -1 when none; the list may hold one empty element more.
-int ElencoFile(QString& cartella, const QString& maschera, QStringList& lista, bool conPercorso, bool filtraEst);
+int ElencoFile(QString& cartella, const QString& maschera, QStringList& lista, bool conPercorso,
+               bool filtraEst);
 QString NomeFile(const QString& percorso);
 QString EstensioneFile(const QString& nome);
 // The file name without folder, cut before its first ".".
