@@ -4,10 +4,6 @@ namespace {
 Misura g_misura;
 }
 
-Misura& misura() {
-    return g_misura;
-}
+Misura& misura() { return g_misura; }
 
-void ReimpostaMisura() {
-    g_misura = Misura();
-}
+void ReimpostaMisura() { g_misura = Misura(); }
