@@ -21,8 +21,8 @@ struct LanguageFile {
         for (const char* lang : {"IT", "FR", "EN", "ES", "DE"}) {
             f.write(QByteArray("[") + lang + "]\r\n");
             for (int i = 0; i <= 159; ++i)
-                f.write(Format000(i).toLatin1() + "=Testo numero " + QByteArray::number(i) + " della lingua " + lang +
-                        "\r\n");
+                f.write(Format000(i).toLatin1() + "=Testo numero " + QByteArray::number(i) +
+                        " della lingua " + lang + "\r\n");
             f.write("\r\n");
         }
         stato().LinguaSel = "DE";

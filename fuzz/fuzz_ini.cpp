@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CaricaLingua(path, 20, arr);
 
     if (!section.isEmpty() && !key.isEmpty() && !section.contains(QLatin1Char(']')) &&
-        !key.contains(QLatin1Char('=')) && !key.contains(QLatin1Char('\n')) && !key.contains(QLatin1Char('\r')) &&
-        !section.contains(QLatin1Char('\n')) && !section.contains(QLatin1Char('\r')) && key.trimmed() == key &&
-        !key.startsWith(QLatin1Char('['))) {
+        !key.contains(QLatin1Char('=')) && !key.contains(QLatin1Char('\n')) &&
+        !key.contains(QLatin1Char('\r')) && !section.contains(QLatin1Char('\n')) &&
+        !section.contains(QLatin1Char('\r')) && key.trimmed() == key && !key.startsWith(QLatin1Char('['))) {
         if (ScriviIni(path, section, key, QStringLiteral("fuzzed"))) {
             QString back;
             LeggiIni(path, section, key, back);

@@ -3,8 +3,8 @@
 #include "core/frmMain.h"
 #include "core/frmMsg.h"
 #include "core/ini.h"
+#include "core/startup.h"
 #include "core/state.h"
-#include "core/utils.h"
 #include "core/windows.h"
 
 #include <QApplication>
@@ -19,7 +19,9 @@
 namespace {
 
 // Ends the process at once: no window is unloaded and no handler runs.
-[[noreturn]] void TerminaSubito(int code) { std::_Exit(code); }
+[[noreturn]] void TerminaSubito(int code) {
+    std::_Exit(code);
+}
 
 // The lock lives in the program folder; where that folder cannot be written, in the runtime folder
 // under a name derived from the program folder, so two copies of the program never block each other.
@@ -33,8 +35,10 @@ std::unique_ptr<QLockFile> BloccaIstanza(const QString& pathApp) {
     QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (runtime.isEmpty())
         runtime = QDir::tempPath();
-    const QByteArray id = QCryptographicHash::hash(pathApp.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    lock = std::make_unique<QLockFile>(runtime + QStringLiteral("/lampavista-%1.lock").arg(QString::fromLatin1(id)));
+    const QByteArray id =
+        QCryptographicHash::hash(pathApp.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    lock = std::make_unique<QLockFile>(runtime +
+                                       QStringLiteral("/lampavista-%1.lock").arg(QString::fromLatin1(id)));
     lock->setStaleLockTime(0);
     return lock->tryLock(0) ? std::move(lock) : nullptr;
 }
@@ -43,14 +47,9 @@ void RichiediFile(const QString& path) {
     if (EsistePercorso(path, 0))
         return;
     MostraMsg(0, 1, false, kColoreSfondo, 2000,
-              QStringLiteral("Setup File not Found\r\n (") + QDir::toNativeSeparators(path) + QStringLiteral(")"));
+              QStringLiteral("Setup File not Found\r\n (") + QDir::toNativeSeparators(path) +
+                  QStringLiteral(")"));
     TerminaSubito(1);
-}
-
-bool Flag(const QString& section, const QString& key) {
-    QString value;
-    LeggiIni(stato().FileIni, section, key, value);
-    return value == QStringLiteral("1");
 }
 
 } // namespace
@@ -70,29 +69,7 @@ int main(int argc, char** argv) {
     RichiediFile(s.FileIni);
     RichiediFile(s.FileLingue);
 
-    s.DebugMode = Flag(QStringLiteral("GENERAL"), QStringLiteral("Debug"));
-
-    QString user;
-    LeggiIni(s.FileIni, QStringLiteral("GENERAL"), QStringLiteral("User"), user);
-    QString customer = Campo(user, QStringLiteral(" "), 1);
-    if (customer.isEmpty() && !user.contains(QLatin1Char(' ')))
-        customer = user;
-    if (customer.toUpper() == QStringLiteral("QB"))
-        s.SplashFile = QStringLiteral("splash_qb_net.jpg");
-
-    QString lingua;
-    LeggiIni(s.FileIni, QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Lingua"), lingua);
-    s.LinguaSel = lingua.toUpper();
-
-    const QString mctc = QStringLiteral("MCTC");
-    s.gIniFile = Flag(mctc, QStringLiteral("IniFile"));
-    s.gControlloVisivo = Flag(mctc, QStringLiteral("ControlloVisivo"));
-    s.gAllarmeAcustico = Flag(mctc, QStringLiteral("AllarmeAcustico"));
-    s.gAltezzaFaroAuto = Flag(mctc, QStringLiteral("AltezzaFaroAuto"));
-    s.gModalita = Flag(mctc, QStringLiteral("Modalita"));
-
-    ImpostaPercorsiMctc();
-    CaricaLingua(s.FileLingueMctc, 159, s.strLinguaMctc);
+    LeggiImpostazioniAvvio();
 
     auto* main = new frmMain;
     main->setAttribute(Qt::WA_DeleteOnClose);

@@ -4,6 +4,7 @@
 #include "core/frmAbout.h"
 #include "core/frmMsg.h"
 #include "core/ini.h"
+#include "core/limits.h"
 #include "core/state.h"
 #include "core/twips.h"
 #include "core/utils.h"
@@ -86,7 +87,7 @@ void frmMain::ImpostaMenu() {
     AggiornaCaption();
     QString pwd;
     LeggiIni(s.FileIni, QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Pwd"), pwd);
-    PwdSetup = DecodificaPwd(pwd);
+    limiti().PwdSetup = DecodificaPwd(pwd);
 }
 
 void frmMain::AggiornaCaption() {

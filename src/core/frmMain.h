@@ -28,7 +28,6 @@ public:
     QPointer<QWidget> formEsito;
 
     quint8 EsitoPwd = 0;
-    QString PwdSetup; // the setup password in clear, loaded when the window opens
 
     void Form_Load();
     void ImpostaMenu();

@@ -3,6 +3,7 @@
 #include "core/dlgPwd.h"
 #include "core/frmMain.h"
 #include "core/ini.h"
+#include "core/limits.h"
 #include "core/state.h"
 #include "support/guisupport.h"
 #include "support/testsupport.h"
@@ -211,7 +212,7 @@ void TestDlgPwd::richiediPassword() {
     QVERIFY(ScriviIni(stato().FileIni, QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Pwd"),
                       Codifica(password)));
     frmMain main;
-    QCOMPARE(main.PwdSetup, password);
+    QCOMPARE(limiti().PwdSetup, password);
     QString titolo;
     QuandoModale<dlgPwd>([&](dlgPwd* d) {
         titolo = d->windowTitle();
@@ -223,7 +224,7 @@ void TestDlgPwd::richiediPassword() {
         else
             QTest::keyClicks(d->txtPwd, digitato + QLatin1Char('\r'));
     });
-    main.RichiediPassword(main.PwdSetup);
+    main.RichiediPassword(limiti().PwdSetup);
     // The result is stored before the modal call returns.
     QCOMPARE(int(main.EsitoPwd), esito);
     QCOMPARE(titolo, TestoMctc(20));

@@ -41,26 +41,38 @@ void TestIni::read_data() {
     QTest::addColumn<bool>("found");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("plain") << QByteArray("[GENERAL]\r\nDebug=1\r\n") << "GENERAL" << "Debug" << true << "1";
-    QTest::newRow("blanks around =") << QByteArray("[GENERAL]\r\n  Debug   =   1   \r\n") << "GENERAL" << "Debug"
-                                     << true << "1";
-    QTest::newRow("names ignore case") << QByteArray("[general]\r\nDEBUG=1\r\n") << "GeNeRaL" << "debug" << true
-                                       << "1";
-    QTest::newRow("double quotes") << QByteArray("[S]\r\nk=\" a b \"\r\n") << "S" << "k" << true << " a b ";
-    QTest::newRow("single quotes") << QByteArray("[S]\r\nk='x'\r\n") << "S" << "k" << true << "x";
-    QTest::newRow("unmatched quotes stay") << QByteArray("[S]\r\nk=\"x'\r\n") << "S" << "k" << true << "\"x'";
-    QTest::newRow("first key wins") << QByteArray("[S]\r\nk=1\r\nk=2\r\n") << "S" << "k" << true << "1";
-    QTest::newRow("first section wins") << QByteArray("[S]\r\na=1\r\n[S]\r\nk=2\r\n") << "S" << "k" << false << "";
-    QTest::newRow("key of another section") << QByteArray("[A]\r\nk=1\r\n[B]\r\nj=2\r\n") << "B" << "k" << false
-                                            << "";
-    QTest::newRow("empty value") << QByteArray("[S]\r\nk=\r\n") << "S" << "k" << false << "";
-    QTest::newRow("missing section") << QByteArray("[S]\r\nk=1\r\n") << "T" << "k" << false << "";
-    QTest::newRow("LF only") << QByteArray("[S]\nk=v\n") << "S" << "k" << true << "v";
-    QTest::newRow("CR only is one line") << QByteArray("[S]\rk=v\r") << "S" << "k" << false << "";
-    QTest::newRow("no final line end") << QByteArray("[S]\r\nk=v") << "S" << "k" << true << "v";
-    QTest::newRow("windows-1252") << QByteArray("[S]\r\nk=perch\xE8 \x80\r\n") << "S" << "k" << true
-                                  << QString::fromUtf8("perchè €");
-    QTest::newRow("second equals in value") << QByteArray("[S]\r\nk=a=b\r\n") << "S" << "k" << true << "a=b";
+    QTest::newRow("plain") << QByteArray("[GENERAL]\r\nDebug=1\r\n") << "GENERAL"
+                           << "Debug" << true << "1";
+    QTest::newRow("blanks around =") << QByteArray("[GENERAL]\r\n  Debug   =   1   \r\n") << "GENERAL"
+                                     << "Debug" << true << "1";
+    QTest::newRow("names ignore case") << QByteArray("[general]\r\nDEBUG=1\r\n") << "GeNeRaL"
+                                       << "debug" << true << "1";
+    QTest::newRow("double quotes") << QByteArray("[S]\r\nk=\" a b \"\r\n") << "S"
+                                   << "k" << true << " a b ";
+    QTest::newRow("single quotes") << QByteArray("[S]\r\nk='x'\r\n") << "S"
+                                   << "k" << true << "x";
+    QTest::newRow("unmatched quotes stay") << QByteArray("[S]\r\nk=\"x'\r\n") << "S"
+                                           << "k" << true << "\"x'";
+    QTest::newRow("first key wins") << QByteArray("[S]\r\nk=1\r\nk=2\r\n") << "S"
+                                    << "k" << true << "1";
+    QTest::newRow("first section wins") << QByteArray("[S]\r\na=1\r\n[S]\r\nk=2\r\n") << "S"
+                                        << "k" << false << "";
+    QTest::newRow("key of another section") << QByteArray("[A]\r\nk=1\r\n[B]\r\nj=2\r\n") << "B"
+                                            << "k" << false << "";
+    QTest::newRow("empty value") << QByteArray("[S]\r\nk=\r\n") << "S"
+                                 << "k" << false << "";
+    QTest::newRow("missing section") << QByteArray("[S]\r\nk=1\r\n") << "T"
+                                     << "k" << false << "";
+    QTest::newRow("LF only") << QByteArray("[S]\nk=v\n") << "S"
+                             << "k" << true << "v";
+    QTest::newRow("CR only is one line") << QByteArray("[S]\rk=v\r") << "S"
+                                         << "k" << false << "";
+    QTest::newRow("no final line end") << QByteArray("[S]\r\nk=v") << "S"
+                                       << "k" << true << "v";
+    QTest::newRow("windows-1252") << QByteArray("[S]\r\nk=perch\xE8 \x80\r\n") << "S"
+                                  << "k" << true << QString::fromUtf8("perchè €");
+    QTest::newRow("second equals in value") << QByteArray("[S]\r\nk=a=b\r\n") << "S"
+                                            << "k" << true << "a=b";
 }
 
 void TestIni::read() {
@@ -91,21 +103,29 @@ void TestIni::write_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("in place") << QByteArray("[A]\r\nk=1\r\nj=2\r\n") << "A" << "k" << "9"
-                              << QByteArray("[A]\r\nk=9\r\nj=2\r\n");
-    QTest::newRow("in place, other case") << QByteArray("[A]\r\n K = 1 \r\n") << "a" << "k" << "9"
-                                          << QByteArray("[A]\r\nk=9\r\n");
+    QTest::newRow("in place") << QByteArray("[A]\r\nk=1\r\nj=2\r\n") << "A"
+                              << "k"
+                              << "9" << QByteArray("[A]\r\nk=9\r\nj=2\r\n");
+    QTest::newRow("in place, other case") << QByteArray("[A]\r\n K = 1 \r\n") << "a"
+                                          << "k"
+                                          << "9" << QByteArray("[A]\r\nk=9\r\n");
     QTest::newRow("append key at end of section")
-        << QByteArray("[A]\r\nk=1\r\n\r\n[B]\r\nx=1\r\n") << "A" << "n" << "2"
-        << QByteArray("[A]\r\nk=1\r\nn=2\r\n\r\n[B]\r\nx=1\r\n");
+        << QByteArray("[A]\r\nk=1\r\n\r\n[B]\r\nx=1\r\n") << "A"
+        << "n"
+        << "2" << QByteArray("[A]\r\nk=1\r\nn=2\r\n\r\n[B]\r\nx=1\r\n");
     QTest::newRow("append key to last section without line end")
-        << QByteArray("[A]\r\nk=1") << "A" << "n" << "2" << QByteArray("[A]\r\nk=1\r\nn=2\r\n");
-    QTest::newRow("append section") << QByteArray("[A]\r\nk=1\r\n") << "B" << "n" << "2"
-                                    << QByteArray("[A]\r\nk=1\r\n[B]\r\nn=2\r\n");
-    QTest::newRow("empty value keeps the key") << QByteArray("[A]\r\nk=1\r\n") << "A" << "k" << ""
-                                               << QByteArray("[A]\r\nk=\r\n");
-    QTest::newRow("unencodable character") << QByteArray("[A]\r\n") << "A" << "k" << QString::fromUtf8("a\u4e2db")
-                                           << QByteArray("[A]\r\nk=a?b\r\n");
+        << QByteArray("[A]\r\nk=1") << "A"
+        << "n"
+        << "2" << QByteArray("[A]\r\nk=1\r\nn=2\r\n");
+    QTest::newRow("append section") << QByteArray("[A]\r\nk=1\r\n") << "B"
+                                    << "n"
+                                    << "2" << QByteArray("[A]\r\nk=1\r\n[B]\r\nn=2\r\n");
+    QTest::newRow("empty value keeps the key") << QByteArray("[A]\r\nk=1\r\n") << "A"
+                                               << "k"
+                                               << "" << QByteArray("[A]\r\nk=\r\n");
+    QTest::newRow("unencodable character")
+        << QByteArray("[A]\r\n") << "A"
+        << "k" << QString::fromUtf8("a\u4e2db") << QByteArray("[A]\r\nk=a?b\r\n");
 }
 
 void TestIni::write() {
@@ -133,7 +153,8 @@ void TestIni::writeKeepsUntouchedBytes() {
     const QByteArray before = "; comment \r\n[A]\nk=1  \r\n  odd line\r\n[B]\r\nx = \"q\" \r\n\xE8\r\n";
     ProgramFolder dir(before);
     QVERIFY(ScriviIni(dir.file("lampavista.ini"), "B", "x", "z"));
-    QCOMPARE(dir.read("lampavista.ini"), QByteArray("; comment \r\n[A]\nk=1  \r\n  odd line\r\n[B]\r\nx=z\r\n\xE8\r\n"));
+    QCOMPARE(dir.read("lampavista.ini"),
+             QByteArray("; comment \r\n[A]\nk=1  \r\n  odd line\r\n[B]\r\nx=z\r\n\xE8\r\n"));
 }
 
 void TestIni::writeIntoMissingFolderFails() {
@@ -254,8 +275,10 @@ void TestIni::esistePercorso() {
 void TestIni::decodificaPwd_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("clear");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("abc") << "bdf" << "abc"; // b-1, d-2, f-3
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("abc") << "bdf"
+                         << "abc"; // b-1, d-2, f-3
     QTest::newRow("wraps below zero") << QString(QChar(1)) + QChar(1) << QString(QChar(0)) + QChar(0xFF);
 }
 

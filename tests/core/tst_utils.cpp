@@ -50,13 +50,20 @@ void TestUtils::campo_data() {
     QTest::addColumn<QString>("sep");
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("field");
-    QTest::newRow("first") << "QB 17" << " " << 1 << "QB";
-    QTest::newRow("second") << "QB 17" << " " << 2 << "17";
-    QTest::newRow("no separator") << "QB" << " " << 1 << "";
-    QTest::newRow("empty text") << "" << " " << 1 << "";
-    QTest::newRow("beyond") << "a b" << " " << 3 << "";
-    QTest::newRow("empty field") << "a  b" << " " << 2 << "";
-    QTest::newRow("last after separator") << "a b " << " " << 3 << "";
+    QTest::newRow("first") << "QB 17"
+                           << " " << 1 << "QB";
+    QTest::newRow("second") << "QB 17"
+                            << " " << 2 << "17";
+    QTest::newRow("no separator") << "QB"
+                                  << " " << 1 << "";
+    QTest::newRow("empty text") << ""
+                                << " " << 1 << "";
+    QTest::newRow("beyond") << "a b"
+                            << " " << 3 << "";
+    QTest::newRow("empty field") << "a  b"
+                                 << " " << 2 << "";
+    QTest::newRow("last after separator") << "a b "
+                                          << " " << 3 << "";
 }
 
 void TestUtils::campo() {

@@ -33,10 +33,15 @@ ProgramFolder::ProgramFolder(const QByteArray& ini, bool withLanguages) {
         write(QStringLiteral("lampavista.ini"), ini);
     if (withLanguages) {
         for (const char* name : {"lingue.ini", "lingueMCTC.ini"})
-            QFile::copy(SourceFile(QStringLiteral("program/") + QLatin1String(name)), file(QLatin1String(name)));
+            QFile::copy(SourceFile(QStringLiteral("program/") + QLatin1String(name)),
+                        file(QLatin1String(name)));
     }
 }
 
-void ProgramFolder::write(const QString& name, const QByteArray& bytes) const { WriteBytes(file(name), bytes); }
+void ProgramFolder::write(const QString& name, const QByteArray& bytes) const {
+    WriteBytes(file(name), bytes);
+}
 
-QByteArray ProgramFolder::read(const QString& name) const { return ReadBytes(file(name)); }
+QByteArray ProgramFolder::read(const QString& name) const {
+    return ReadBytes(file(name));
+}

@@ -1,0 +1,90 @@
+#include "e2e.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+QString Run(const QString& program, const QStringList& args, int ms) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(ms))
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+E2eProgram::E2eProgram() {
+    const QString source = qEnvironmentVariable("LAMPAVISTA_PROGRAM_DIR");
+    QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(source).relativeFilePath(path);
+        if (relative.endsWith(QStringLiteral(".lock")))
+            continue;
+        QDir().mkpath(QFileInfo(file(relative)).absolutePath());
+        QFile::copy(path, file(relative));
+    }
+    QFile::setPermissions(file("lampavista"), QFile::permissions(source + "/lampavista"));
+}
+
+E2eProgram::~E2eProgram() {
+    for (QProcess* p : processes_) {
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+        delete p;
+    }
+}
+
+bool E2eProgram::HasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+void E2eProgram::write(const QString& name, const QByteArray& bytes) const {
+    QDir().mkpath(QFileInfo(file(name)).absolutePath());
+    QFile f(file(name));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+void E2eProgram::remove(const QString& name) const {
+    QFile::remove(file(name));
+}
+
+QProcess* E2eProgram::start(const QStringList& extraEnv) {
+    auto* p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    for (const QString& kv : extraEnv)
+        env.insert(kv.section('=', 0, 0), kv.section('=', 1));
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(file("lampavista"), {});
+    p->waitForStarted(5000);
+    processes_.append(p);
+    return p;
+}
+
+QList<std::pair<QString, QRect>> E2eProgram::waitForWindows(QProcess* process, int ms) const {
+    QElapsedTimer clock;
+    clock.start();
+    const QString pid = QString::number(process->processId());
+    do {
+        QList<std::pair<QString, QRect>> out;
+        const QStringList ids =
+            Run("xdotool", {"search", "--onlyvisible", "--pid", pid}).split('\n', Qt::SkipEmptyParts);
+        for (const QString& id : ids) {
+            const QString info = Run("xdotool", {"getwindowgeometry", "--shell", id});
+            QHash<QString, int> v;
+            for (const QString& line : info.split('\n', Qt::SkipEmptyParts))
+                v.insert(line.section('=', 0, 0), line.section('=', 1).toInt());
+            out.append({id, QRect(v["X"], v["Y"], v["WIDTH"], v["HEIGHT"])});
+        }
+        if (!out.isEmpty())
+            return out;
+        QTest::qWait(100);
+    } while (clock.elapsed() < ms && process->state() == QProcess::Running);
+    return {};
+}

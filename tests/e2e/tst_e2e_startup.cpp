@@ -1,0 +1,64 @@
+// Start-up of the real program under X: the full-screen menu, one instance per program folder, and the
+// end of a start without its settings or language file.
+#include "e2e.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void fullScreenMenuAndSingleInstance();
+    void missingFileEndsAfterMessage_data();
+    void missingFileEndsAfterMessage();
+};
+
+void TestStartup::init() {
+    if (!E2eProgram::HasDisplay())
+        QSKIP("no X display: the end-to-end tests run under Xvfb (./test.sh starts one)");
+}
+
+void TestStartup::fullScreenMenuAndSingleInstance() {
+    E2eProgram program;
+    QProcess* first = program.start();
+    const auto windows = program.waitForWindows(first);
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(windows.first().second, QRect(0, 0, 1024, 768));
+
+    QProcess* second = program.start();
+    QVERIFY(second->waitForFinished(5000));
+    QCOMPARE(second->exitCode(), 0);
+    QCOMPARE(first->state(), QProcess::Running);
+
+    // A killed instance leaves its lock behind; the next start takes it over.
+    first->kill();
+    QVERIFY(first->waitForFinished(5000));
+    QProcess* third = program.start();
+    QCOMPARE(program.waitForWindows(third).size(), 1);
+}
+
+void TestStartup::missingFileEndsAfterMessage_data() {
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("settings file") << "lampavista.ini";
+    QTest::newRow("general language file") << "lingue.ini";
+}
+
+void TestStartup::missingFileEndsAfterMessage() {
+    QFETCH(QString, missing);
+    E2eProgram program;
+    program.remove(missing);
+    QElapsedTimer clock;
+    clock.start();
+    QProcess* p = program.start();
+    const auto windows = program.waitForWindows(p, 5000);
+    QCOMPARE(windows.size(), 1);
+    // The message box, 9000 twips wide, not the full-screen menu.
+    QCOMPARE(windows.first().second.width(), 600);
+    QVERIFY(p->waitForFinished(10000));
+    QVERIFY2(clock.elapsed() >= 1900, "the message stays for two seconds");
+    QCOMPARE(p->exitCode(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_e2e_startup.moc"
