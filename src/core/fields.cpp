@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +103,7 @@ Controlli::Controlli(QWidget* finestra) : QObject(finestra), finestra_(finestra)
     auto* l = new QLabel(finestra);
     l->setObjectName(NomeElemento(QStringLiteral("lbl"), 0));
     l->hide();
+    l->lower();
     lbl.append(l);
 
     // The check before a text box loses the focus needs to see clicks before the toolkit moves the
@@ -164,6 +166,7 @@ QLabel* Controlli::Lbl(int n) {
         label->setAlignment(lbl[0]->alignment());
         label->setWordWrap(lbl[0]->wordWrap());
         label->hide();
+        label->lower(); // labels lie beneath the other controls
         lbl.append(label);
     }
     return lbl[n];
@@ -252,6 +255,7 @@ bool Controlli::FiltraMouse(QObject* watched, QEvent* event) {
         }
         if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
             return false;
+        scartaRilascio_ = false;
         if (!corrente_ || top->focusWidget() != corrente_ || convalidando_)
             return false;
         const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
@@ -261,7 +265,9 @@ bool Controlli::FiltraMouse(QObject* watched, QEvent* event) {
             return false;
         if (Convalida(corrente_))
             return false;
-        scartaRilascio_ = true;
+        // The release still to come is dropped too; it may already have gone while a message box
+        // shown by the check was up.
+        scartaRilascio_ = QGuiApplication::mouseButtons() != Qt::NoButton;
         return true;
     }
     return false;

@@ -74,6 +74,8 @@ void frmAbout::Form_Resize() {
         }
         l->move(first->x(), Px(1000 + 400 * i));
         l->setVisible(true);
+        // Labels lie beneath the other controls: label 7 overlaps the button, which takes the clicks.
+        l->lower();
     }
 
     const QString file = stato().FileIni;

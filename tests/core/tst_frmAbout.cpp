@@ -95,6 +95,8 @@ void TestFrmAbout::layout() {
     QCOMPARE(f->cmd->geometry(), RectTw(120, 3600, 4815, 735));
     QCOMPARE(f->windowTitle(), TestoMctc(6));
     QVERIFY(!TestoMctc(6).isEmpty());
+    // The empty eighth label overlaps the button, which lies above it and takes the clicks.
+    QCOMPARE(f->childAt(Px(2000), Px(3900)), static_cast<QWidget*>(f->cmd));
 
     // The frame (100, 100)-(4810, 3080) is drawn in the window's text colour and survives a repaint.
     f->repaint();

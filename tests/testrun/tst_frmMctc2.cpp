@@ -378,7 +378,8 @@ void TestFrmMctc2::altezza_data() {
 void TestFrmMctc2::altezza() {
     QFETCH(QString, testo);
     QFETCH(bool, accettata);
-    frmMctc2 f;
+    QPointer<frmMctc2> p = new frmMctc2;
+    frmMctc2& f = *p;
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     Notifiche n(&f);
@@ -397,11 +398,17 @@ void TestFrmMctc2::altezza() {
     QTRY_VERIFY(f.ctl->txt[12]->hasFocus());
     QVERIFY(!f.DescMctc2[12].Modificato);
     QCOMPARE(f.DescMctc2[12].Valore, QStringLiteral("75"));
-    // A click on confirm does not get past the refused field either.
-    QTest::mouseClick(f.cmd[0], Qt::LeftButton);
+    // A click on confirm does not get past the refused field either. Its release may be lost
+    // while the message is up; the next click still works once the height is right.
+    QTest::mousePress(f.cmd[0], Qt::LeftButton);
     QVERIFY(n.codici.isEmpty());
     QTRY_VERIFY(f.ctl->txt[12]->hasFocus());
     QCOMPARE(messaggi.testi.size(), 2);
+    f.ctl->txt[12]->setText(QStringLiteral("95"));
+    QTest::mouseClick(f.cmd[0], Qt::LeftButton);
+    QCOMPARE(n.codici, QList<int>{4});
+    QCOMPARE(misura().gAltezzaAnab, 95.0f);
+    QTRY_VERIFY(!p);
 }
 
 void TestFrmMctc2::altezzaAutomatica() {
