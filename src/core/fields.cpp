@@ -306,6 +306,10 @@ void Controlli::FocusCambiato(QWidget* old, QWidget* now) {
     Q_UNUSED(old);
     if (convalidando_ || rimbalzo_ || !now || now->window() != finestra_->window())
         return;
+    // A box being hidden or disabled (its window closing, its controls removed) is not left by the
+    // operator: nothing to check.
+    if (corrente_ && (!corrente_->isVisible() || !corrente_->isEnabled()))
+        corrente_ = nullptr;
     if (corrente_ && now != corrente_) {
         // The focus moved without the check having run (the program moved it): check now, and put
         // the focus back on a refusal.

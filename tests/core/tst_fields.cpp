@@ -290,9 +290,21 @@ void TestFields::scarica() {
     Riempi(f);
     CreaControlli(f.campi, kUltima, *f.ctl);
     CaricaValori(f.campi, kUltima, *f.ctl);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
     QPointer<QLineEdit> creato = f.ctl->txt[3];
     QPointer<QLabel> etichetta = f.ctl->lbl[4];
+    // Hiding or removing the box that holds the focus is not leaving it: its check does not run.
+    f.ctl->txt[2]->setFocus();
+    QTRY_VERIFY(f.ctl->txt[2]->hasFocus());
+    f.rifiuta = true;
+    const int convalidePrima = f.convalide;
+    f.ctl->txt[2]->hide();
+    QVERIFY(!f.ctl->txt[2]->hasFocus());
+    creato->setFocus();
+    QTRY_VERIFY(creato->hasFocus());
     ScaricaControlli(*f.ctl);
+    QCOMPARE(f.convalide, convalidePrima);
     QCOMPARE(f.ctl->txt.size(), 1);
     QCOMPARE(f.ctl->lbl.size(), 1);
     QCOMPARE(f.ctl->cbo.size(), 1);
