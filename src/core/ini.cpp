@@ -219,12 +219,18 @@ QString DecodificaPwd(const QString& s) {
 
 int ElencoSezioni(const QString& testo, QStringList& nomi) {
     QStringList found;
+    // The "]" searched for is remembered, so a text of many "[" and no "]" is scanned once, not once per "[".
+    qsizetype close = -1;
     qsizetype p = testo.indexOf(QLatin1Char('['));
     while (p >= 0) {
-        const qsizetype q = testo.indexOf(QLatin1Char(']'), p + 1);
+        if (close != -2 && close <= p) {
+            close = testo.indexOf(QLatin1Char(']'), p + 1);
+            if (close < 0)
+                close = -2; // no "]" after this point
+        }
         const qsizetype r = testo.indexOf(QLatin1Char('['), p + 1);
-        if (q >= 0 && (r < 0 || q < r))
-            found << testo.mid(p + 1, q - p - 1);
+        if (close >= 0 && (r < 0 || close < r))
+            found << testo.mid(p + 1, close - p - 1);
         p = r;
     }
     if (found.isEmpty())
@@ -235,12 +241,13 @@ int ElencoSezioni(const QString& testo, QStringList& nomi) {
 
 int ElencoChiavi(const QString& testo, QStringList& chiavi) {
     QStringList found;
-    for (qsizetype eq = testo.indexOf(QLatin1Char('=')); eq >= 0;
-         eq = testo.indexOf(QLatin1Char('='), eq + 1)) {
-        const qsizetype cr = testo.lastIndexOf(QLatin1Char('\r'), eq);
-        const qsizetype lf = testo.lastIndexOf(QLatin1Char('\n'), eq);
-        const qsizetype start = std::max(cr, lf) + 1;
-        found << testo.mid(start, eq - start);
+    qsizetype start = 0; // just after the last line break seen
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const QChar c = testo.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            start = i + 1;
+        else if (c == QLatin1Char('='))
+            found << testo.mid(start, i - start);
     }
     if (found.isEmpty())
         return -1;
@@ -266,4 +273,66 @@ qint64 LeggiFile(const QString& percorso, QString& testo) {
         return -1;
     testo += DaAnsi(data);
     return data.size();
+}
+
+namespace {
+
+bool isAsciiFolded(QChar c) {
+    return c.unicode() < 0x80 && !(c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// The case-folded form of a name as written in the file; plain ASCII names take the short way.
+QString foldedName(QByteArrayView name) {
+    QString out(name.size(), Qt::Uninitialized);
+    QChar* p = out.data();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80)
+            return DaAnsi(name.toByteArray()).toCaseFolded();
+        p[i] = QChar(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    return out;
+}
+
+// A name asked for, trimmed and case-folded as LeggiIni compares it; already folded names cost nothing.
+QString foldedQuery(const QString& name) {
+    const QString t = name.trimmed();
+    for (QChar c : t)
+        if (!isAsciiFolded(c))
+            return t.toCaseFolded();
+    return t;
+}
+
+} // namespace
+
+IniSnapshot::IniSnapshot(const QString& file) : data_(readAll(file)) {
+    std::map<QString, std::pair<qsizetype, qsizetype>>* current = nullptr;
+    for (qsizetype pos = 0; pos < data_.size();) {
+        const Line line = lineAt(data_, pos);
+        pos = line.next;
+        if (auto name = sectionName(line.text)) {
+            const auto [it, fresh] = sections_.try_emplace(foldedName(*name));
+            current = fresh ? &it->second : nullptr;
+            continue;
+        }
+        if (!current)
+            continue;
+        const qsizetype eq = line.text.indexOf('=');
+        if (eq < 0)
+            continue;
+        current->try_emplace(foldedName(trimmed(line.text.first(eq))), line.begin + eq + 1,
+                             line.text.size() - eq - 1);
+    }
+}
+
+bool IniSnapshot::Leggi(const QString& sezione, const QString& chiave, QString& valore) const {
+    valore.clear();
+    const auto section = sections_.find(foldedQuery(sezione));
+    if (section == sections_.end())
+        return false;
+    const auto key = section->second.find(foldedQuery(chiave));
+    if (key == section->second.end())
+        return false;
+    valore = cleanValue(QByteArrayView(data_).sliced(key->second.first, key->second.second));
+    return !valore.isEmpty();
 }
