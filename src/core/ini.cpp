@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -168,15 +169,24 @@ void CaricaLingua(const QString& file, int nMax, QStringList& arr) {
     if (nMax < 0)
         return;
     arr.resize(nMax + 1);
-    QHash<QString, QString> texts;
+    // Text n is the first key spelled exactly as Format000(n): its number is read from the name instead
+    // of looking every name up, which keeps the reload cheap enough to run at every window load.
+    std::vector<bool> found(std::size_t(nMax) + 1, false);
     forEachKey(readAll(file), stato().LinguaSel, [&](QByteArrayView name, QByteArrayView raw) {
-        const QString key = DaAnsi(name.toByteArray()).toLower();
-        if (!texts.contains(key))
-            texts.insert(key, cleanValue(raw));
+        if (name.size() < 3 || name.size() > 9 || (name.size() > 3 && name.front() == '0'))
+            return true;
+        int n = 0;
+        for (char c : name) {
+            if (c < '0' || c > '9')
+                return true;
+            n = n * 10 + (c - '0');
+        }
+        if (n <= nMax && !found[std::size_t(n)]) {
+            found[std::size_t(n)] = true;
+            arr[n] = cleanValue(raw);
+        }
         return true;
     });
-    for (int i = 0; i <= nMax; ++i)
-        arr[i] = texts.value(Format000(i));
 }
 
 QString Format000(int i) {
