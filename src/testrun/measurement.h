@@ -23,6 +23,9 @@ struct Misura {
     QStringList DatiStrumento;
     // 0 MaxManopola, 1 MinManopola, 2..9 S1..S8.
     QStringList DatiCalibrazione;
+    // The headlamp mounting height of the current test, stored by the vehicle-data screen's confirm;
+    // it keeps its value until the next confirm.
+    float gAltezzaAnab = 0;
 };
 
 Misura& misura();
