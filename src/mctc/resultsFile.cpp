@@ -12,14 +12,36 @@
 #include <QLocale>
 
 const std::array<const char*, kRigheFar> kChiaviFar = {
-    "Marca",          "Tipo",           "NumOmologa",          "NumSerie",
-    "NumVersioneSoftware", "DataScadenza", "AltezzaAnab",       "TipoAnab",
-    "VertAnabDx",     "VertAnabSx",     "VertAbbDx",           "VertAbbSx",
-    "OrizzAnabDx",    "OrizzAnabSx",    "OrizzAbbDx",          "OrizzAbbSx",
-    "IllumLuxAnabDx", "IllumLuxAnabSx", "IllumLuxAbbDx",       "IllumLuxAbbSx",
-    "EsitoIllumLuxAnabDx", "EsitoIllumLuxAnabSx", "EsitoIllumLuxAbbDx", "EsitoIllumLuxAbbSx",
-    "Esito",          "CodErrore",      "DataMisura",          "InizioMisura",
-    "FineMisura",     "Operatore",
+    "Marca",
+    "Tipo",
+    "NumOmologa",
+    "NumSerie",
+    "NumVersioneSoftware",
+    "DataScadenza",
+    "AltezzaAnab",
+    "TipoAnab",
+    "VertAnabDx",
+    "VertAnabSx",
+    "VertAbbDx",
+    "VertAbbSx",
+    "OrizzAnabDx",
+    "OrizzAnabSx",
+    "OrizzAbbDx",
+    "OrizzAbbSx",
+    "IllumLuxAnabDx",
+    "IllumLuxAnabSx",
+    "IllumLuxAbbDx",
+    "IllumLuxAbbSx",
+    "EsitoIllumLuxAnabDx",
+    "EsitoIllumLuxAnabSx",
+    "EsitoIllumLuxAbbDx",
+    "EsitoIllumLuxAbbSx",
+    "Esito",
+    "CodErrore",
+    "DataMisura",
+    "InizioMisura",
+    "FineMisura",
+    "Operatore",
 };
 
 namespace {
@@ -48,7 +70,7 @@ void InitCampiFar() {
 
 QString EsitoMira(const QString& carattere) {
     return carattere == QLatin1String("O") || carattere == QLatin1String("#") ? QStringLiteral("R")
-                                                                                : QStringLiteral("I");
+                                                                              : QStringLiteral("I");
 }
 
 QString EsitoIntensita(qint32 intensita, qint32 minimo, qint32 massimo) {

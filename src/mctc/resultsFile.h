@@ -79,9 +79,9 @@ bool ScriviFileFar(const QString& fileAcc, QString* errore = nullptr);
 
 // What became of the files of one completed test.
 struct EsitoFileFar {
-    QString fileFar;          // the results file ("" when the test had no acceptance file)
-    bool scritto = false;     // the results file was written completely
-    QString erroreScrittura;  // why it was not
+    QString fileFar;         // the results file ("" when the test had no acceptance file)
+    bool scritto = false;    // the results file was written completely
+    QString erroreScrittura; // why it was not
     bool accEliminato = false;
     QString erroreEliminazione; // why the acceptance file (local mode) could not be deleted
 };

@@ -70,8 +70,8 @@ void Scambio::Avvia(bool portaAperta, const QString& motivo) {
         const QString& ini = stato().FileIni;
         QStringList& dati = misura().DatiStrumento;
         dati.clear();
-        for (const char* chiave : {"Comm_Modello", "Comm_Marca", "Comm_NOmologazione", "Comm_NSerie",
-                                   "Comm_ScadRevisione"}) {
+        for (const char* chiave :
+             {"Comm_Modello", "Comm_Marca", "Comm_NOmologazione", "Comm_NSerie", "Comm_ScadRevisione"}) {
             QString valore;
             LeggiIni(ini, QStringLiteral("LAMPAVISTA"), QLatin1String(chiave), valore);
             dati << valore;

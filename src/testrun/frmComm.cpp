@@ -225,7 +225,8 @@ void frmComm::Form_Load() {
     scambio_ = new Scambio(ModeService, this);
     connect(scambio_, &Scambio::mostra, this, &frmComm::Aggiorna);
     connect(scambio_, &Scambio::timerCambiato, this, &frmComm::OnTimerCambiato);
-    connect(scambio_, &Scambio::invia, this, [this](const QByteArray& frame) { InviaBuffer(*commApp, frame); });
+    connect(scambio_, &Scambio::invia, this,
+            [this](const QByteArray& frame) { InviaBuffer(*commApp, frame); });
     connect(scambio_, &Scambio::chiusura, this, &QWidget::close);
     scambio_->Carica();
     lbl->setVisible(true);

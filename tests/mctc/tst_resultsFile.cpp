@@ -22,7 +22,8 @@ const QByteArray kIni = "[IMPOSTAZIONI]\r\nSimmetrico=0\r\n"
                         "Comm_NSerie=SN42\r\nComm_ScadRevisione=31/12/2030\r\n"
                         "[VEICOLO]\r\nOperatore=Niccol\xf2\r\n";
 
-void ImpostaFascio(int k, qint32 lux, const QString& vert = QStringLiteral("O"), const QString& oriz = QStringLiteral("O")) {
+void ImpostaFascio(int k, qint32 lux, const QString& vert = QStringLiteral("O"),
+                   const QString& oriz = QStringLiteral("O")) {
     misura().RisultatiFasci[k] = RisultatoFascio{lux, vert, oriz};
 }
 
@@ -112,19 +113,31 @@ void TestResultsFile::intensita_data() {
     QTest::addColumn<QString>("valore");
     QTest::addColumn<QString>("esito");
     // Default limits: dipped beams 3750 and 90000, main beams 20000 and 150000, both excluded.
-    QTest::newRow("dipped 0450") << int(AnabDx) << 450 << "45000" << "R";
-    QTest::newRow("dipped 0900, the upper limit") << int(AnabSx) << 900 << "90000" << "I";
-    QTest::newRow("dipped 0899") << int(AnabSx) << 899 << "89900" << "R";
-    QTest::newRow("dipped 0037, below") << int(AnabDx) << 37 << "3700" << "I";
-    QTest::newRow("dipped 0038") << int(AnabDx) << 38 << "3800" << "R";
-    QTest::newRow("dipped 0000") << int(AnabSx) << 0 << "0" << "I";
-    QTest::newRow("main 0200, the lower limit") << int(AbbDx) << 200 << "20000" << "I";
-    QTest::newRow("main 0201") << int(AbbSx) << 201 << "20100" << "R";
-    QTest::newRow("main 1500, the upper limit") << int(AbbSx) << 1500 << "150000" << "I";
-    QTest::newRow("main 1499") << int(AbbDx) << 1499 << "149900" << "R";
-    QTest::newRow("main 9999") << int(AbbDx) << 9999 << "999900" << "I";
+    QTest::newRow("dipped 0450") << int(AnabDx) << 450 << "45000"
+                                 << "R";
+    QTest::newRow("dipped 0900, the upper limit") << int(AnabSx) << 900 << "90000"
+                                                  << "I";
+    QTest::newRow("dipped 0899") << int(AnabSx) << 899 << "89900"
+                                 << "R";
+    QTest::newRow("dipped 0037, below") << int(AnabDx) << 37 << "3700"
+                                        << "I";
+    QTest::newRow("dipped 0038") << int(AnabDx) << 38 << "3800"
+                                 << "R";
+    QTest::newRow("dipped 0000") << int(AnabSx) << 0 << "0"
+                                 << "I";
+    QTest::newRow("main 0200, the lower limit") << int(AbbDx) << 200 << "20000"
+                                                << "I";
+    QTest::newRow("main 0201") << int(AbbSx) << 201 << "20100"
+                               << "R";
+    QTest::newRow("main 1500, the upper limit") << int(AbbSx) << 1500 << "150000"
+                                                << "I";
+    QTest::newRow("main 1499") << int(AbbDx) << 1499 << "149900"
+                               << "R";
+    QTest::newRow("main 9999") << int(AbbDx) << 9999 << "999900"
+                               << "I";
     // A dipped-beam reading judged against main-beam limits would pass here: it must not.
-    QTest::newRow("dipped 1200 against dipped limits") << int(AnabDx) << 1200 << "120000" << "I";
+    QTest::newRow("dipped 1200 against dipped limits") << int(AnabDx) << 1200 << "120000"
+                                                       << "I";
 }
 
 void TestResultsFile::intensita() {
@@ -147,7 +160,8 @@ void TestResultsFile::limitiRiletti() {
     Compila();
     QCOMPARE(V(farEsitoIllumLuxAnabDx), QStringLiteral("R"));
     // The limits are read again at every test: no restart needed after the setup changed them.
-    ScriviIni(stato().FileIni, QStringLiteral("PARAMETRI"), QStringLiteral("LuxMaxAnab"), QStringLiteral("45000"));
+    ScriviIni(stato().FileIni, QStringLiteral("PARAMETRI"), QStringLiteral("LuxMaxAnab"),
+              QStringLiteral("45000"));
     Compila();
     QCOMPARE(V(farEsitoIllumLuxAnabDx), QStringLiteral("I"));
 }
@@ -155,12 +169,18 @@ void TestResultsFile::limitiRiletti() {
 void TestResultsFile::mira_data() {
     QTest::addColumn<QString>("carattere");
     QTest::addColumn<QString>("esito");
-    QTest::newRow("O") << "O" << "R";
-    QTest::newRow("#") << "#" << "R";
-    QTest::newRow("lower-case o") << "o" << "I";
-    QTest::newRow("other character") << "X" << "I";
-    QTest::newRow("empty") << "" << "I";
-    QTest::newRow("zero") << "0" << "I";
+    QTest::newRow("O") << "O"
+                       << "R";
+    QTest::newRow("#") << "#"
+                       << "R";
+    QTest::newRow("lower-case o") << "o"
+                                  << "I";
+    QTest::newRow("other character") << "X"
+                                     << "I";
+    QTest::newRow("empty") << ""
+                           << "I";
+    QTest::newRow("zero") << "0"
+                          << "I";
 }
 
 void TestResultsFile::mira() {
@@ -175,9 +195,9 @@ void TestResultsFile::mira() {
         int riga;
     };
     const Caso casi[] = {
-        {AnabDx, true, farVertAnabDx},   {AnabSx, true, farVertAnabSx},   {AbbDx, true, farVertAbbDx},
-        {AbbSx, true, farVertAbbSx},     {AnabDx, false, farOrizzAnabDx}, {AnabSx, false, farOrizzAnabSx},
-        {AbbDx, false, farOrizzAbbDx},   {AbbSx, false, farOrizzAbbSx},
+        {AnabDx, true, farVertAnabDx}, {AnabSx, true, farVertAnabSx},   {AbbDx, true, farVertAbbDx},
+        {AbbSx, true, farVertAbbSx},   {AnabDx, false, farOrizzAnabDx}, {AnabSx, false, farOrizzAnabSx},
+        {AbbDx, false, farOrizzAbbDx}, {AbbSx, false, farOrizzAbbSx},
     };
     for (const Caso& c : casi) {
         FasciRegolari();
@@ -213,19 +233,26 @@ void TestResultsFile::righeDalleImpostazioni_data() {
     QTest::addColumn<QString>("valore");
     QTest::addColumn<int>("riga");
     QTest::addColumn<QString>("atteso");
-    QTest::newRow("symmetric") << "IMPOSTAZIONI/Simmetrico" << "1" << int(farTipoAnab) << "#S";
-    QTest::newRow("asymmetric") << "IMPOSTAZIONI/Simmetrico" << "0" << int(farTipoAnab) << "#A";
-    QTest::newRow("beam type missing") << "IMPOSTAZIONI/Simmetrico" << "" << int(farTipoAnab) << "#A";
-    QTest::newRow("expiry with slashes") << "LAMPAVISTA/Comm_ScadRevisione" << "05/09/2027" << int(farDataScadenza)
-                                         << "05092027";
-    QTest::newRow("expiry with dashes") << "LAMPAVISTA/Comm_ScadRevisione" << "05-09-2027" << int(farDataScadenza)
-                                        << "05092027";
-    QTest::newRow("expiry empty") << "LAMPAVISTA/Comm_ScadRevisione" << "" << int(farDataScadenza) << "";
-    QTest::newRow("expiry short, cut by position") << "LAMPAVISTA/Comm_ScadRevisione" << "5/9/2027"
-                                                   << int(farDataScadenza) << "5//22027";
-    QTest::newRow("make missing") << "LAMPAVISTA/Comm_Marca" << "" << int(farMarca) << "";
-    QTest::newRow("serial number") << "LAMPAVISTA/Comm_NSerie" << "X-1" << int(farNumSerie) << "X-1";
-    QTest::newRow("operator") << "VEICOLO/Operatore" << "Bianchi" << int(farOperatore) << "Bianchi";
+    QTest::newRow("symmetric") << "IMPOSTAZIONI/Simmetrico"
+                               << "1" << int(farTipoAnab) << "#S";
+    QTest::newRow("asymmetric") << "IMPOSTAZIONI/Simmetrico"
+                                << "0" << int(farTipoAnab) << "#A";
+    QTest::newRow("beam type missing") << "IMPOSTAZIONI/Simmetrico"
+                                       << "" << int(farTipoAnab) << "#A";
+    QTest::newRow("expiry with slashes") << "LAMPAVISTA/Comm_ScadRevisione"
+                                         << "05/09/2027" << int(farDataScadenza) << "05092027";
+    QTest::newRow("expiry with dashes") << "LAMPAVISTA/Comm_ScadRevisione"
+                                        << "05-09-2027" << int(farDataScadenza) << "05092027";
+    QTest::newRow("expiry empty") << "LAMPAVISTA/Comm_ScadRevisione"
+                                  << "" << int(farDataScadenza) << "";
+    QTest::newRow("expiry short, cut by position") << "LAMPAVISTA/Comm_ScadRevisione"
+                                                   << "5/9/2027" << int(farDataScadenza) << "5//22027";
+    QTest::newRow("make missing") << "LAMPAVISTA/Comm_Marca"
+                                  << "" << int(farMarca) << "";
+    QTest::newRow("serial number") << "LAMPAVISTA/Comm_NSerie"
+                                   << "X-1" << int(farNumSerie) << "X-1";
+    QTest::newRow("operator") << "VEICOLO/Operatore"
+                              << "Bianchi" << int(farOperatore) << "Bianchi";
 }
 
 void TestResultsFile::righeDalleImpostazioni() {

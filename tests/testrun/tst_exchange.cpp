@@ -22,10 +22,6 @@ const QByteArray kMisura = Hex("02414243203203");
 const QByteArray kIdentita = Hex("02414243503403");
 const QByteArray kCalibrazione = Hex("02414243903803");
 
-QByteArray Ack() {
-    return BuildFrame(QByteArray(1, char(0xFF)));
-}
-
 QByteArray Fields(const QList<QByteArray>& fields) {
     QByteArray out;
     for (const QByteArray& f : fields)
@@ -200,31 +196,32 @@ void TestExchange::statoNonAmmesso() {
 void TestExchange::rispostaRifiutata_data() {
     QTest::addColumn<quint8>("modo");
     QTest::addColumn<QList<QByteArray>>("prima"); // bodies of the replies accepted before
-    QTest::addColumn<QByteArray>("risposta");       // the whole frame refused
+    QTest::addColumn<QByteArray>("risposta");     // the whole frame refused
     QTest::addColumn<int>("testo");
 
     QByteArray chkErrato = BuildFrame("4");
     chkErrato[chkErrato.size() - 2] = char(chkErrato.at(chkErrato.size() - 2) == '0' ? '1' : '0');
-    QTest::newRow("status with a wrong check byte") << quint8(msMisura) << QList<QByteArray>{} << chkErrato << 154;
-    QTest::newRow("measurement too short") << quint8(msMisura) << QList<QByteArray>{"4"}
-                                           << BuildFrame("0450OO") << 154;
-    QTest::newRow("measurement with no digits") << quint8(msMisura) << QList<QByteArray>{"4"}
-                                                << BuildFrame("04x0OO1200OO0600OO1200OO") << 154;
+    QTest::newRow("status with a wrong check byte")
+        << quint8(msMisura) << QList<QByteArray>{} << chkErrato << 154;
+    QTest::newRow("measurement too short")
+        << quint8(msMisura) << QList<QByteArray>{"4"} << BuildFrame("0450OO") << 154;
+    QTest::newRow("measurement with no digits")
+        << quint8(msMisura) << QList<QByteArray>{"4"} << BuildFrame("04x0OO1200OO0600OO1200OO") << 154;
     QByteArray misuraChk = BuildFrame("0450OO1200OO0600OO1200OO");
     misuraChk[28] = char(misuraChk.at(28) == '0' ? '1' : '0');
-    QTest::newRow("measurement with a wrong check byte") << quint8(msMisura) << QList<QByteArray>{"4"} << misuraChk
-                                                         << 154;
-    QTest::newRow("identity without U") << quint8(msLeggiStrumento) << QList<QByteArray>{"1"}
-                                        << BuildFrame("X" + Fields({"KT5"})) << 155;
+    QTest::newRow("measurement with a wrong check byte")
+        << quint8(msMisura) << QList<QByteArray>{"4"} << misuraChk << 154;
+    QTest::newRow("identity without U")
+        << quint8(msLeggiStrumento) << QList<QByteArray>{"1"} << BuildFrame("X" + Fields({"KT5"})) << 155;
     QByteArray senzaC = Hex("024142") + "X" + Fields({"950"});
     senzaC += char(CheckByte(senzaC));
     senzaC += char(0x03);
-    QTest::newRow("calibration without C") << quint8(msLeggiStrumento)
-                                           << QList<QByteArray>{"1", "U" + Fields({"KT5"})} << senzaC << 155;
-    QTest::newRow("identity write not acknowledged") << quint8(msScriviIdentita) << QList<QByteArray>{"1"}
-                                                     << BuildFrame(QByteArray(1, char(0xFE))) << 154;
-    QTest::newRow("write-back with a wrong check byte") << quint8(msScriviDefault) << QList<QByteArray>{"\xff"}
-                                                        << Hex("02414243FF3103") << 154;
+    QTest::newRow("calibration without C")
+        << quint8(msLeggiStrumento) << QList<QByteArray>{"1", "U" + Fields({"KT5"})} << senzaC << 155;
+    QTest::newRow("identity write not acknowledged")
+        << quint8(msScriviIdentita) << QList<QByteArray>{"1"} << BuildFrame(QByteArray(1, char(0xFE))) << 154;
+    QTest::newRow("write-back with a wrong check byte")
+        << quint8(msScriviDefault) << QList<QByteArray>{"\xff"} << Hex("02414243FF3103") << 154;
 }
 
 void TestExchange::rispostaRifiutata() {
@@ -428,7 +425,8 @@ void TestExchange::scritturaIdentita() {
     const QList<QByteArray> attesi = {
         kPoll,
         BuildFrame("\x60" + Fields({"KT5", "Acme", "OM1", "S9", "31/12/2030"})),
-        Hex("02414243806162631700" "3303"),
+        Hex("02414243806162631700"
+            "3303"),
     };
     QCOMPARE(b.inviati, attesi);
 }
@@ -449,9 +447,11 @@ void TestExchange::scritturaDefault() {
     const QByteArray cal = Fields({"9", "1", "10", "20", "30", "40", "50", "60", "70", "80"});
     QCOMPARE(b.inviati.last(), BuildFrame("\xA0" + cal));
     // Each resend of the calibration write reads the settings file again.
-    ScriviIni(stato().FileIni, QStringLiteral("CALIBRAZIONE_COM"), QStringLiteral("S8"), QStringLiteral("88"));
+    ScriviIni(stato().FileIni, QStringLiteral("CALIBRAZIONE_COM"), QStringLiteral("S8"),
+              QStringLiteral("88"));
     b.silenzio();
-    QCOMPARE(b.inviati.last(), BuildFrame("\xA0" + Fields({"9", "1", "10", "20", "30", "40", "50", "60", "70", "88"})));
+    QCOMPARE(b.inviati.last(),
+             BuildFrame("\xA0" + Fields({"9", "1", "10", "20", "30", "40", "50", "60", "70", "88"})));
     QCOMPARE(misura().DatiCalibrazione.at(9), QStringLiteral("88"));
     b.risposta("\xff");
     QCOMPARE(b.s.testo(), T(156));
