@@ -310,6 +310,13 @@ void frmComm::cmd_Click() {
     close();
 }
 
+void frmComm::closeEvent(QCloseEvent* event) {
+    // Also a window closed while hidden reports its result.
+    if (!scaricata_)
+        Form_Unload();
+    QDialog::closeEvent(event);
+}
+
 void frmComm::reject() {
     if (!scaricata_)
         Form_Unload();
