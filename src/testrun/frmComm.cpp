@@ -227,7 +227,7 @@ void frmComm::Form_Load() {
     connect(scambio_, &Scambio::timerCambiato, this, &frmComm::OnTimerCambiato);
     connect(scambio_, &Scambio::invia, this,
             [this](const QByteArray& frame) { InviaBuffer(*commApp, frame); });
-    connect(scambio_, &Scambio::chiusura, this, &QWidget::close);
+    connect(scambio_, &Scambio::chiusura, this, &frmComm::ChiusuraRichiesta);
     scambio_->Carica();
     lbl->setVisible(true);
 
@@ -294,7 +294,7 @@ void frmComm::OnBytes(const QByteArray& chunk) {
     const QStringList errori = scambio_->Ricevi(chunk);
     QPointer<frmComm> self(this);
     for (const QString& testo : errori) {
-        MostraErrRs232(this, testo);
+        MostraErrore(testo);
         if (!self)
             return;
     }
@@ -303,7 +303,32 @@ void frmComm::OnBytes(const QByteArray& chunk) {
 void frmComm::OnErroreLinea(int evento, const QString& descrizione) {
     if (scaricata_)
         return;
-    MostraErrRs232(this, TestoRecSts(evento, descrizione));
+    MostraErrore(TestoRecSts(evento, descrizione));
+}
+
+void frmComm::MostraErrore(const QString& testo) {
+    QPointer<frmComm> self(this);
+    ++boxAperti_;
+    MostraErrRs232(this, testo);
+    if (!self)
+        return;
+    --boxAperti_;
+    // The close waited for the operator; it runs from the event loop, not from inside the port's
+    // notification that raised the box.
+    if (boxAperti_ == 0 && chiusuraInSospeso_) {
+        chiusuraInSospeso_ = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void frmComm::ChiusuraRichiesta() {
+    // The timer keeps ticking while an "Err Rs232" box is open. Unloading then would delete the port
+    // whose notification is still on the stack under the box: the window waits for the box.
+    if (boxAperti_ > 0) {
+        chiusuraInSospeso_ = true;
+        return;
+    }
+    close();
 }
 
 void frmComm::cmd_Click() {

@@ -88,9 +88,14 @@ private:
     void OnBytes(const QByteArray& chunk);
     void OnErroreLinea(int evento, const QString& descrizione);
     void AdattaTitolo();
+    void MostraErrore(const QString& testo);
+    void ChiusuraRichiesta();
 
     Scambio* scambio_ = nullptr;
     double scala_ = 1.0;
     bool caricata_ = false;
     bool scaricata_ = false;
+    // "Err Rs232" boxes open (they run their own event loop), and a close that waits for them.
+    int boxAperti_ = 0;
+    bool chiusuraInSospeso_ = false;
 };

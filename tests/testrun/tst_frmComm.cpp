@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 const QByteArray kIni = "[COMM]\r\nNum=1\r\nBaud=9600\r\nParity=N\r\nDataBit=8\r\nStopBit=1\r\n"
@@ -62,10 +64,13 @@ QString Tx(const QString& hex) {
 // Clicks OK on every "Err Rs232" box that shows up and keeps its text.
 class ChiudiBox : public QObject {
 public:
-    ChiudiBox() {
-        connect(&poll_, &QTimer::timeout, this, [this] {
+    // `quando`: click only once it holds.
+    explicit ChiudiBox(std::function<bool()> quando = {}) {
+        connect(&poll_, &QTimer::timeout, this, [this, quando] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || box->windowTitle() != QLatin1String("Err Rs232"))
+                return;
+            if (quando && !quando())
                 return;
             testi << box->text();
             box->button(QMessageBox::Ok)->click();
@@ -114,6 +119,7 @@ private slots:
     void portaNonAperta_data();
     void portaNonAperta();
     void frameTroppoLungo();
+    void lineaPersa_data();
     void lineaPersa();
 
 private:
@@ -339,13 +345,24 @@ void TestFrmComm::frameTroppoLungo() {
     QCOMPARE(box.testi, QStringList{QStringLiteral("Auto sts: 1\nFrame più lungo di 106 byte: scartato")});
 }
 
+void TestFrmComm::lineaPersa_data() {
+    QTest::addColumn<bool>("boxApertoAllaFine");
+    QTest::newRow("box dismissed at once") << false;
+    QTest::newRow("box still open when the window would close") << true;
+}
+
 void TestFrmComm::lineaPersa() {
+    QFETCH(bool, boxApertoAllaFine);
     frmComm::ImpostaScalaTempo(0.05);
     SimProcess sim({"--silence", "1000"});
     QVERIFY(sim.ready());
     qputenv("LAMPAVISTA_COM1", sim.link().toLocal8Bit());
-    ChiudiBox box;
     Finestra f(msMisura);
+    // The operator may leave the box open past the final text and its last tick: the window then
+    // waits for the box before it unloads.
+    ChiudiBox box([&] {
+        return !boxApertoAllaFine || (f.w && f.w->lbl->text() == TestoMctc(153) && !f.w->tmrComm->isActive());
+    });
     f.w->show();
     QTRY_VERIFY(!sim.wire().isEmpty());
     sim.stop();
@@ -353,6 +370,8 @@ void TestFrmComm::lineaPersa() {
     QTRY_COMPARE_WITH_TIMEOUT(f.codici, QList<short>{ntfCommFallito}, 15000);
     QCOMPARE(box.testi.size(), 1);
     QVERIFY2(box.testi.first().startsWith(QStringLiteral("Rec sts: 13\n")), qPrintable(box.testi.first()));
+    QTRY_VERIFY(f.w.isNull());
+    QCOMPARE(f.codici.size(), 1);
 }
 
 QTEST_MAIN(TestFrmComm)
