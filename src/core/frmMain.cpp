@@ -1,5 +1,7 @@
 #include "core/frmMain.h"
 
+#include "core/dlgPwd.h"
+#include "core/frmAbout.h"
 #include "core/frmMsg.h"
 #include "core/ini.h"
 #include "core/limits.h"
@@ -9,6 +11,7 @@
 #include "core/windows.h"
 #include "mctc/resultsFile.h"
 #include "testrun/frmComm.h"
+#include "testrun/frmMctc2.h"
 #include "testrun/measurement.h"
 #include "testrun/printTables.h"
 
@@ -132,14 +135,33 @@ void frmMain::AvviaProva() {
         QStringList list;
         inbox = ElencoFile(folder, QStringLiteral("*.acc"), list, false, true) >= 0;
     }
-    emit provaAvviata(inbox);
+    if (inbox) {
+        emit inboxRichiesta();
+        return;
+    }
+    // A newer screen replaces the member: only its confirmation reaches this window.
+    if (formMctc2)
+        disconnect(formMctc2, nullptr, this, nullptr);
+    auto* screen = new frmMctc2;
+    formMctc2 = screen;
+    connect(screen, &frmMctc2::Notifica, this, &frmMain::formMctc2_Notifica, Qt::DirectConnection);
+    screen->show();
 }
 
 void frmMain::RichiediPassword(const QString& pwd) {
-    Q_UNUSED(pwd);
+    auto* dlg = new dlgPwd(this);
+    frmPwd = dlg;
+    connect(dlg, &dlgPwd::PwdReady, this, &frmMain::frmPwd_PwdReady, Qt::DirectConnection);
+    dlg->PwdDbg = false;
+    dlg->PwdCurrent = pwd;
+    dlg->PwdType = 0;
+    dlg->PwdTitle = TestoMctc(20);
+    dlg->exec();
 }
 
 void frmMain::MostraAbout() {
+    auto* about = new frmAbout(this);
+    about->exec();
     QCoreApplication::processEvents();
 }
 

@@ -49,8 +49,8 @@ public slots:
     void formComm_Notifica(short& codice, const QVariant& param);
 
 signals:
-    // A test was started from the menu; `inbox` tells whether the acceptance inbox is due.
-    void provaAvviata(bool inbox);
+    // A test was started in acceptance mode and an acceptance file waits: the acceptance inbox is due.
+    void inboxRichiesta();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -168,15 +169,24 @@ void CaricaLingua(const QString& file, int nMax, QStringList& arr) {
     if (nMax < 0)
         return;
     arr.resize(nMax + 1);
-    QHash<QString, QString> texts;
+    // Text n is the first key spelled exactly as Format000(n): its number is read from the name instead
+    // of looking every name up, which keeps the reload cheap enough to run at every window load.
+    std::vector<bool> found(std::size_t(nMax) + 1, false);
     forEachKey(readAll(file), stato().LinguaSel, [&](QByteArrayView name, QByteArrayView raw) {
-        const QString key = DaAnsi(name.toByteArray()).toLower();
-        if (!texts.contains(key))
-            texts.insert(key, cleanValue(raw));
+        if (name.size() < 3 || name.size() > 9 || (name.size() > 3 && name.front() == '0'))
+            return true;
+        int n = 0;
+        for (char c : name) {
+            if (c < '0' || c > '9')
+                return true;
+            n = n * 10 + (c - '0');
+        }
+        if (n <= nMax && !found[std::size_t(n)]) {
+            found[std::size_t(n)] = true;
+            arr[n] = cleanValue(raw);
+        }
         return true;
     });
-    for (int i = 0; i <= nMax; ++i)
-        arr[i] = texts.value(Format000(i));
 }
 
 QString Format000(int i) {
@@ -209,12 +219,18 @@ QString DecodificaPwd(const QString& s) {
 
 int ElencoSezioni(const QString& testo, QStringList& nomi) {
     QStringList found;
+    // The "]" searched for is remembered, so a text of many "[" and no "]" is scanned once, not once per "[".
+    qsizetype close = -1;
     qsizetype p = testo.indexOf(QLatin1Char('['));
     while (p >= 0) {
-        const qsizetype q = testo.indexOf(QLatin1Char(']'), p + 1);
+        if (close != -2 && close <= p) {
+            close = testo.indexOf(QLatin1Char(']'), p + 1);
+            if (close < 0)
+                close = -2; // no "]" after this point
+        }
         const qsizetype r = testo.indexOf(QLatin1Char('['), p + 1);
-        if (q >= 0 && (r < 0 || q < r))
-            found << testo.mid(p + 1, q - p - 1);
+        if (close >= 0 && (r < 0 || close < r))
+            found << testo.mid(p + 1, close - p - 1);
         p = r;
     }
     if (found.isEmpty())
@@ -225,12 +241,13 @@ int ElencoSezioni(const QString& testo, QStringList& nomi) {
 
 int ElencoChiavi(const QString& testo, QStringList& chiavi) {
     QStringList found;
-    for (qsizetype eq = testo.indexOf(QLatin1Char('=')); eq >= 0;
-         eq = testo.indexOf(QLatin1Char('='), eq + 1)) {
-        const qsizetype cr = testo.lastIndexOf(QLatin1Char('\r'), eq);
-        const qsizetype lf = testo.lastIndexOf(QLatin1Char('\n'), eq);
-        const qsizetype start = std::max(cr, lf) + 1;
-        found << testo.mid(start, eq - start);
+    qsizetype start = 0; // just after the last line break seen
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const QChar c = testo.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            start = i + 1;
+        else if (c == QLatin1Char('='))
+            found << testo.mid(start, i - start);
     }
     if (found.isEmpty())
         return -1;
@@ -256,4 +273,66 @@ qint64 LeggiFile(const QString& percorso, QString& testo) {
         return -1;
     testo += DaAnsi(data);
     return data.size();
+}
+
+namespace {
+
+bool isAsciiFolded(QChar c) {
+    return c.unicode() < 0x80 && !(c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// The case-folded form of a name as written in the file; plain ASCII names take the short way.
+QString foldedName(QByteArrayView name) {
+    QString out(name.size(), Qt::Uninitialized);
+    QChar* p = out.data();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80)
+            return DaAnsi(name.toByteArray()).toCaseFolded();
+        p[i] = QChar(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    return out;
+}
+
+// A name asked for, trimmed and case-folded as LeggiIni compares it; already folded names cost nothing.
+QString foldedQuery(const QString& name) {
+    const QString t = name.trimmed();
+    for (QChar c : t)
+        if (!isAsciiFolded(c))
+            return t.toCaseFolded();
+    return t;
+}
+
+} // namespace
+
+IniSnapshot::IniSnapshot(const QString& file) : data_(readAll(file)) {
+    std::map<QString, std::pair<qsizetype, qsizetype>>* current = nullptr;
+    for (qsizetype pos = 0; pos < data_.size();) {
+        const Line line = lineAt(data_, pos);
+        pos = line.next;
+        if (auto name = sectionName(line.text)) {
+            const auto [it, fresh] = sections_.try_emplace(foldedName(*name));
+            current = fresh ? &it->second : nullptr;
+            continue;
+        }
+        if (!current)
+            continue;
+        const qsizetype eq = line.text.indexOf('=');
+        if (eq < 0)
+            continue;
+        current->try_emplace(foldedName(trimmed(line.text.first(eq))), line.begin + eq + 1,
+                             line.text.size() - eq - 1);
+    }
+}
+
+bool IniSnapshot::Leggi(const QString& sezione, const QString& chiave, QString& valore) const {
+    valore.clear();
+    const auto section = sections_.find(foldedQuery(sezione));
+    if (section == sections_.end())
+        return false;
+    const auto key = section->second.find(foldedQuery(chiave));
+    if (key == section->second.end())
+        return false;
+    valore = cleanValue(QByteArrayView(data_).sliced(key->second.first, key->second.second));
+    return !valore.isEmpty();
 }

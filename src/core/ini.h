@@ -7,8 +7,12 @@
 // line ends is one long line and yields no keys.
 // Writing: the key's line is replaced in place, or the key is appended at the end of its section, or the
 // section at the end of the file; every other line stays byte for byte; the file is replaced atomically.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <map>
+#include <utility>
 
 // True and `valore` = the value when a non-empty value was read; false and "" otherwise.
 bool LeggiIni(const QString& file, const QString& sezione, const QString& chiave, QString& valore);
@@ -44,3 +48,19 @@ int ElencoChiavi(const QString& testo, QStringList& chiavi);
 // Appends the file's bytes (one character each) to `testo`; returns the byte count, -1 for an empty or
 // unreadable file (testo unchanged).
 qint64 LeggiFile(const QString& percorso, QString& testo);
+
+// A file read and parsed once, answering any number of lookups exactly as LeggiIni would have answered
+// them at the moment of reading. For callers that read many keys of one file in a row.
+class IniSnapshot {
+public:
+    explicit IniSnapshot(const QString& file);
+    // As LeggiIni: true and `valore` = the value when a non-empty value was read; false and "" otherwise.
+    bool Leggi(const QString& sezione, const QString& chiave, QString& valore) const;
+
+private:
+    QByteArray data_;
+    // Case-folded section name -> case-folded key name -> where its raw value lies in data_ (offset,
+    // length); only the first section of a name and, in it, the first line of a key count.
+    // Ordered maps: no hashing of every name, and no way for a file to make lookups slow.
+    std::map<QString, std::map<QString, std::pair<qsizetype, qsizetype>>> sections_;
+};

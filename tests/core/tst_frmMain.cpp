@@ -4,6 +4,7 @@
 #include "core/twips.h"
 #include "core/windows.h"
 #include "support/testsupport.h"
+#include "testrun/frmMctc2.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -70,12 +71,11 @@ void TestFrmMain::captionsFollowLanguage() {
 
 void TestFrmMain::startTestResetsCycle() {
     stato().gFileAcc = "/somewhere/12345678.acc";
-    QSignalSpy started(main_, &frmMain::provaAvviata);
     QTest::mouseClick(main_->cmdMnu[2], Qt::LeftButton);
     QCOMPARE(stato().StatoCiclo, short(cicloDatiVeicolo));
     QCOMPARE(stato().gFileAcc, QString());
-    QCOMPARE(started.size(), 1);
-    QCOMPARE(started.at(0).at(0).toBool(), false);
+    QVERIFY(qobject_cast<frmMctc2*>(main_->formMctc2.data()));
+    delete main_->formMctc2.data();
     // The disabled buttons do nothing.
     stato().StatoCiclo = 0;
     QTest::mouseClick(main_->cmdMnu[0], Qt::LeftButton);
@@ -87,13 +87,15 @@ void TestFrmMain::acceptanceModeNeedsAccFile() {
     stato().gCartellaAcc = dir_->file("ESITO/");
     dir_->write("ESITO/12345678.accx", "x");
     dir_->write("ESITO/notes.txt", "x");
-    QSignalSpy started(main_, &frmMain::provaAvviata);
+    QSignalSpy inbox(main_, &frmMain::inboxRichiesta);
     main_->cmdMnu_Click(2);
+    QCOMPARE(inbox.size(), 0);
+    QVERIFY(qobject_cast<frmMctc2*>(main_->formMctc2.data()));
+    delete main_->formMctc2.data();
     dir_->write("ESITO/12345678.ACC", "x");
     main_->cmdMnu_Click(2);
-    QCOMPARE(started.size(), 2);
-    QCOMPARE(started.at(0).at(0).toBool(), false);
-    QCOMPARE(started.at(1).at(0).toBool(), true);
+    QCOMPARE(inbox.size(), 1);
+    QVERIFY(!main_->formMctc2);
 }
 
 void TestFrmMain::exitUnloadsMostRecentFirst() {

@@ -22,6 +22,7 @@ private slots:
     void ansiRoundTrip();
     void caricaLingua();
     void caricaLinguaSeesChangedFile();
+    void caricaLinguaKeyNames();
     void format000();
     void elencoSezioni_data();
     void elencoSezioni();
@@ -205,6 +206,27 @@ void TestIni::caricaLinguaSeesChangedFile() {
     dir.write("l.ini", "[IT]\r\n001=due\r\n");
     CaricaLingua(dir.file("l.ini"), 2, arr);
     QCOMPARE(arr.at(1), QStringLiteral("due"));
+}
+
+void TestIni::caricaLinguaKeyNames() {
+    // Text n is the first key spelled as Format000(n), blanks around the name aside.
+    ProgramFolder dir;
+    stato().LinguaSel = "IT";
+    dir.write("l.ini", "[IT]\r\n01=two digits\r\n0001=four digits\r\n 002 =blanks\r\n003=first\r\n"
+                       "003=second\r\n00a=letter\r\n004x=suffix\r\n160=beyond\r\n01000=padded\r\n"
+                       "1000=thousand\r\n");
+    QStringList arr;
+    CaricaLingua(dir.file("l.ini"), 1000, arr);
+    QCOMPARE(arr.size(), 1001);
+    QCOMPARE(arr.at(1), QString());
+    QCOMPARE(arr.at(2), QStringLiteral("blanks"));
+    QCOMPARE(arr.at(3), QStringLiteral("first"));
+    QCOMPARE(arr.at(4), QString());
+    QCOMPARE(arr.at(160), QStringLiteral("beyond"));
+    QCOMPARE(arr.at(1000), QStringLiteral("thousand"));
+    CaricaLingua(dir.file("l.ini"), 159, arr);
+    QCOMPARE(arr.size(), 160);
+    QCOMPARE(arr.count(QString()), 158);
 }
 
 void TestIni::format000() {

@@ -1,0 +1,12 @@
+#pragma once
+// The small pictures the command buttons carry, drawn here.
+#include <QPixmap>
+
+enum class Icona {
+    Conferma, // a green tick
+    Annulla,  // a red cross
+    Chiudi,   // an arrow leaving through a door
+    Neutra,   // a grey disc, for a button without a function
+};
+
+QPixmap DisegnaIcona(Icona tipo, int px = 50);

@@ -1,0 +1,98 @@
+// The real program under X: menu button 2 opens the vehicle-data screen, a height typed and confirmed
+// is written to the settings file and the screen closes; menu button 6 opens the about box.
+#include "e2e.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+// Twips of the design screen (1024 x 768) to pixels.
+int Px(int twips) {
+    return (twips + 7) / 15;
+}
+
+void Click(int x, int y) {
+    Run("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
+}
+
+// Waits until the program shows `count` windows.
+bool WaitForCount(const E2eProgram& program, QProcess* p, int count, int ms = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        if (program.waitForWindows(p, 1000).size() == count)
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+QByteArray Setting(const E2eProgram& program, const QByteArray& key) {
+    QFile f(program.file("lampavista.ini"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key + '='))
+            return line.mid(key.size() + 1).trimmed();
+    return {};
+}
+
+} // namespace
+
+class TestVehicleData : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void confirmWritesHeight();
+    void aboutBox();
+};
+
+void TestVehicleData::init() {
+    if (!E2eProgram::HasDisplay())
+        QSKIP("no X display: the end-to-end tests run under Xvfb (./test.sh starts one)");
+}
+
+void TestVehicleData::confirmWritesHeight() {
+    E2eProgram program;
+    // The confirm starts a measurement: with no instrument on port 1 the instrument window explains
+    // for 4 s why the port did not open, then the screen closes.
+    QProcess* p = program.start({"LAMPAVISTA_COM1=" + program.file("no-instrument")});
+    QCOMPARE(program.waitForWindows(p).size(), 1);
+
+    // Menu button 2: third column of the first row (buttons 1050 twips high at the bottom).
+    const int top = 11520 - 3 * 1050;
+    Click(Px(2 * 5120 + 2560), Px(top + 525));
+    QVERIFY(WaitForCount(program, p, 2));
+
+    // The height box (left 2890, top 2750, 1500 wide), then confirm (left 0, top 5260, 5120 x 1170).
+    Click(Px(2890 + 750), Px(2750 + 140));
+    Run("xdotool", {"type", "--delay", "20", "90"});
+    Click(Px(2560), Px(5260 + 585));
+    QVERIFY(WaitForCount(program, p, 1, 15000));
+    QCOMPARE(Setting(program, "AltezzaFaro"), QByteArray("90"));
+    QCOMPARE(Setting(program, "InclinazioneFaro"), QByteArray());
+    QCOMPARE(p->state(), QProcess::Running);
+}
+
+void TestVehicleData::aboutBox() {
+    E2eProgram program;
+    QProcess* p = program.start();
+    QCOMPARE(program.waitForWindows(p).size(), 1);
+    const int top = 11520 - 3 * 1050;
+    Click(Px(2560), Px(top + 2 * 1050 + 525));
+    QVERIFY(WaitForCount(program, p, 2));
+    QRect box;
+    for (const auto& w : program.waitForWindows(p))
+        if (w.second.width() < 1024)
+            box = w.second;
+    QCOMPARE(box.size(), QSize(Px(5010), Px(4380)));
+    // Its Ok button (left 120, top 3600, 4815 x 735 twips), where the empty eighth label (top 3800)
+    // overlaps it.
+    Click(box.x() + Px(120 + 2400), box.y() + Px(3800 + 120));
+    QVERIFY(WaitForCount(program, p, 1));
+}
+
+QTEST_GUILESS_MAIN(TestVehicleData)
+#include "tst_e2e_vehicledata.moc"
