@@ -26,6 +26,12 @@ E2eProgram::E2eProgram() {
         QFile::copy(path, file(relative));
     }
     QFile::setPermissions(file("lampavista"), QFile::permissions(source + "/lampavista"));
+    // The built folder's settings file may hold what someone's run of the program saved: every test
+    // starts from the settings as shipped.
+    QFile::remove(file("lampavista.ini"));
+    QFile::copy(qEnvironmentVariable("LAMPAVISTA_SOURCE_DIR") + "/program/lampavista.ini",
+                file("lampavista.ini"));
+    QFile::setPermissions(file("lampavista.ini"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 }
 
 E2eProgram::~E2eProgram() {
