@@ -84,8 +84,8 @@ int ElencoFile(QString& cartella, const QString& maschera, QStringList& lista, b
         cartella += QLatin1Char('/');
     const QString wanted = EstensioneFile(maschera).toUpper();
     QDir dir(cartella);
-    const QStringList names =
-        dir.entryList({maschera}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    // Regular files only: a pipe, socket or device named like a data file would block whoever opens it.
+    const QStringList names = dir.entryList({maschera}, QDir::Files | QDir::Hidden, QDir::Name);
     lista.clear();
     int count = 0;
     for (const QString& name : names) {
