@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include "baseline.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -32,18 +34,8 @@ Files& files() {
 }
 
 void BM_ReadAndParseOnce(benchmark::State& state) {
-    for (auto _ : state) {
-        QFile f(files().acc);
-        f.open(QIODevice::ReadOnly);
-        const QByteArray data = f.readAll();
-        QHash<QByteArray, QByteArray> keys;
-        for (const QByteArray& line : data.split('\n')) {
-            const qsizetype eq = line.indexOf('=');
-            if (eq > 0)
-                keys.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
-        }
-        benchmark::DoNotOptimize(keys);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadAndParseOnce(files().acc));
 }
 BENCHMARK(BM_ReadAndParseOnce);
 

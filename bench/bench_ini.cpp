@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include "baseline.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -35,18 +37,8 @@ LanguageFile& file() {
 }
 
 void BM_ReadAndParseOnce(benchmark::State& state) {
-    for (auto _ : state) {
-        QFile f(file().path);
-        f.open(QIODevice::ReadOnly);
-        const QByteArray data = f.readAll();
-        QHash<QByteArray, QByteArray> keys;
-        for (const QByteArray& line : data.split('\n')) {
-            const qsizetype eq = line.indexOf('=');
-            if (eq > 0)
-                keys.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
-        }
-        benchmark::DoNotOptimize(keys);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadAndParseOnce(file().path));
 }
 BENCHMARK(BM_ReadAndParseOnce);
 

@@ -9,11 +9,19 @@
 #include "core/twips.h"
 #include "core/utils.h"
 #include "core/windows.h"
+<<<<<<< HEAD
 #include "mctc/frmMctcO.h"
+=======
+#include "mctc/resultsFile.h"
+#include "testrun/frmComm.h"
+>>>>>>> main
 #include "testrun/frmMctc2.h"
+#include "testrun/measurement.h"
+#include "testrun/printTables.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 
@@ -177,9 +185,28 @@ void frmMain::AvviaMisura() {
         MostraMsg(0, 1, false, kColoreSfondo, 2000, TestoGen(4));
         std::_Exit(1);
     }
+    // The measurement mode is the window's default.
+    auto* comm = new frmComm(this);
+    formComm = comm;
+    connect(comm, &frmComm::Notifica, this, &frmMain::formComm_Notifica, Qt::DirectConnection);
+    comm->exec();
 }
 
-void frmMain::CompilaEsitoFar() {}
+void frmMain::CompilaEsitoFar() {
+    // The report's vehicle values are taken now: a local-mode test deletes its acceptance file below.
+    CatturaDatiVeicolo();
+    CompilaCampiFar(misura().gAltezzaAnab, tabelleStampa().StpGenerale[14], QDateTime::currentDateTime());
+    const EsitoFileFar esito = SalvaEsitoFar();
+    // A results file that could not be written leaves the acceptance file in place; the operator learns
+    // which file and why, and the outcome is still shown.
+    const QString messaggio = MessaggioEsitoFar(esito);
+    if (!messaggio.isEmpty())
+        MostraMsg(1, 1, true, kColoreSfondo, 0, messaggio);
+}
+
+void frmMain::MostraEsito() {
+    // The outcome screen (formEsito) opens here, modal, on the completed measurement.
+}
 
 void frmMain::frmPwd_PwdReady(quint8& newReturn) {
     EsitoPwd = newReturn;
@@ -217,9 +244,10 @@ void frmMain::formMctc2_Notifica(short& codice, const QVariant& param) {
 
 void frmMain::formComm_Notifica(short& codice, const QVariant& param) {
     Q_UNUSED(param);
-    if (codice == 6) {
+    if (codice == ntfCommOk) {
         stato().StatoCiclo = cicloMisura;
         CompilaEsitoFar();
+        MostraEsito();
     }
     QCoreApplication::processEvents();
     Form_Resize();

@@ -37,6 +37,8 @@ public:
     void MostraAbout();
     void AvviaMisura();
     void CompilaEsitoFar();
+    // Shows the outcome screen of the measurement just completed.
+    void MostraEsito();
 
 public slots:
     void cmdMnu_Click(int Index);

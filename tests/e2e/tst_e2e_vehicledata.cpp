@@ -56,7 +56,9 @@ void TestVehicleData::init() {
 
 void TestVehicleData::confirmWritesHeight() {
     E2eProgram program;
-    QProcess* p = program.start();
+    // The confirm starts a measurement: with no instrument on port 1 the instrument window explains
+    // for 4 s why the port did not open, then the screen closes.
+    QProcess* p = program.start({"LAMPAVISTA_COM1=" + program.file("no-instrument")});
     QCOMPARE(program.waitForWindows(p).size(), 1);
 
     // Menu button 2: third column of the first row (buttons 1050 twips high at the bottom).
@@ -68,7 +70,7 @@ void TestVehicleData::confirmWritesHeight() {
     Click(Px(2890 + 750), Px(2750 + 140));
     Run("xdotool", {"type", "--delay", "20", "90"});
     Click(Px(2560), Px(5260 + 585));
-    QVERIFY(WaitForCount(program, p, 1));
+    QVERIFY(WaitForCount(program, p, 1, 15000));
     QCOMPARE(Setting(program, "AltezzaFaro"), QByteArray("90"));
     QCOMPARE(Setting(program, "InclinazioneFaro"), QByteArray());
     QCOMPARE(p->state(), QProcess::Running);

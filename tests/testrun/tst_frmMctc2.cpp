@@ -9,6 +9,7 @@
 #include "mctc/frmMctcO.h"
 #include "support/guisupport.h"
 #include "support/testsupport.h"
+#include "testrun/frmComm.h"
 #include "testrun/frmMctc2.h"
 #include "testrun/measurement.h"
 #include "testrun/vehicledata.h"
@@ -157,12 +158,17 @@ void TestFrmMctc2::init() {
     CaricaLingua(s.FileLingueMctc, 159, s.strLinguaMctc);
     QFile::copy(SourceFile(QStringLiteral("dati/faro0.jpg")), s.PathDati + QStringLiteral("faro0.jpg"));
     QFile::copy(SourceFile(QStringLiteral("dati/faro1.jpg")), s.PathDati + QStringLiteral("faro1.jpg"));
+    // A confirm runs the measurement: no instrument here, so the port fails at once and the instrument
+    // window's 4000 ms of explanation are cut short.
+    qputenv("LAMPAVISTA_COM1", folder_->file(QStringLiteral("no-instrument")).toLocal8Bit());
+    frmComm::ImpostaScalaTempo(0.01);
 }
 
 void TestFrmMctc2::cleanup() {
     for (QWidget* w : QApplication::topLevelWidgets())
         delete w;
     QLocale::setDefault(QLocale::c());
+    frmComm::ImpostaScalaTempo(1.0);
 }
 
 void TestFrmMctc2::regole_data() {

@@ -1,0 +1,20 @@
+#pragma once
+// The yardstick the loaders are measured against: one plain read of a file and one split of its lines
+// into a key/value table, with nothing of the INI rules.
+#include <QByteArray>
+#include <QFile>
+#include <QHash>
+#include <QString>
+
+inline QHash<QByteArray, QByteArray> ReadAndParseOnce(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray data = f.readAll();
+    QHash<QByteArray, QByteArray> keys;
+    for (const QByteArray& line : data.split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0)
+            keys.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+    }
+    return keys;
+}

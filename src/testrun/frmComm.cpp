@@ -1,0 +1,361 @@
+#include "testrun/frmComm.h"
+
+#include "core/ini.h"
+#include "core/state.h"
+#include "core/twips.h"
+#include "core/utils.h"
+#include "core/windows.h"
+#include "testrun/commSettings.h"
+#include "testrun/printTables.h"
+#include "testrun/receiver.h"
+#include "testrun/serialLink.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+double g_scalaTempo = 1.0;
+
+// Design places, twips.
+constexpr int kAltezzaTitolo = 600;
+const QRect kTx(120, 600, 7215, 255);
+const QRect kRx(120, 840, 7215, 255);
+const QRect kLista(5040, 1200, 1815, 2160);
+const QRect kChiudi(5040, 3480, 1815, 375);
+const QRect kPannello(0, 1080, 4815, 3015);
+const QRect kImmagine(120, 1200, 4575, 2775);
+constexpr int kLampada = 240;
+constexpr int kPuntiTitolo = 24;
+
+QRect PxRect(const QRect& tw) {
+    return RectTw(tw.x(), tw.y(), tw.width(), tw.height());
+}
+
+// The window's picture: a headlamp casting its beam on the aiming screen.
+QPixmap Immagine(QSize size) {
+    QPixmap pm(size.expandedTo(QSize(1, 1)));
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = pm.width(), h = pm.height();
+    const QPointF lampada(w * 0.2, h * 0.55);
+    const double r = std::min(w, h) * 0.16;
+
+    QPainterPath fascio;
+    fascio.moveTo(lampada + QPointF(0, -r * 0.8));
+    fascio.lineTo(w * 0.92, h * 0.2);
+    fascio.lineTo(w * 0.92, h * 0.78);
+    fascio.lineTo(lampada + QPointF(0, r * 0.8));
+    fascio.closeSubpath();
+    QLinearGradient luce(lampada, QPointF(w * 0.92, lampada.y()));
+    luce.setColorAt(0, QColor(255, 240, 150, 220));
+    luce.setColorAt(1, QColor(255, 240, 150, 40));
+    p.fillPath(fascio, luce);
+
+    p.setPen(QPen(QColor(60, 60, 60), 2));
+    p.drawLine(QPointF(w * 0.92, h * 0.12), QPointF(w * 0.92, h * 0.86));
+    p.setPen(QPen(QColor(60, 60, 60), 1, Qt::DashLine));
+    p.drawLine(QPointF(w * 0.86, h * 0.49), QPointF(w * 0.98, h * 0.49));
+
+    p.setPen(QPen(QColor(40, 40, 40), 2));
+    p.setBrush(QColor(200, 205, 215));
+    p.drawEllipse(lampada, r, r);
+    p.setBrush(QColor(255, 250, 210));
+    p.drawEllipse(lampada, r * 0.55, r * 0.55);
+    return pm;
+}
+
+} // namespace
+
+LampadaComm::LampadaComm(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("shaComm"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void LampadaComm::imposta(Lampada l) {
+    if (l == lampada_)
+        return;
+    lampada_ = l;
+    update();
+}
+
+QColor LampadaComm::colore() const {
+    switch (lampada_) {
+    case Lampada::Bianca:
+        return QColor(255, 255, 255);
+    case Lampada::Rossa:
+        return QColor(255, 0, 0);
+    case Lampada::Verde:
+        return QColor(0, 255, 0);
+    case Lampada::Spenta:
+        break;
+    }
+    return QColor(128, 128, 128);
+}
+
+void LampadaComm::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(colore());
+    p.drawEllipse(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+}
+
+void frmComm::ImpostaScalaTempo(double scala) {
+    g_scalaTempo = scala > 0 ? scala : 1.0;
+}
+
+double frmComm::ScalaTempo() {
+    return g_scalaTempo;
+}
+
+frmComm::frmComm(QWidget* parent) : QDialog(parent), scala_(g_scalaTempo) {
+    setObjectName(QStringLiteral("frmComm"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    RegistraFinestra(this);
+
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setFrameShape(QFrame::Box);
+    Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    Shape2 = new QFrame(this);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setFrameShape(QFrame::Box);
+    Shape2->setGeometry(PxRect(kPannello));
+    Shape2->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(PxRect(kImmagine));
+    Image1->setPixmap(Immagine(Image1->size()));
+
+    lbl = new QLabel(this);
+    lbl->setObjectName(QStringLiteral("lbl"));
+    lbl->setFont(QFont(QStringLiteral("MS Sans Serif"), kPuntiTitolo, QFont::Bold));
+    lbl->setAlignment(Qt::AlignCenter);
+    lbl->setVisible(false);
+
+    const QFont courier(QStringLiteral("Courier New"), 8);
+    lblTx = new QLabel(this);
+    lblTx->setObjectName(QStringLiteral("lblTx"));
+    lblTx->setFont(courier);
+    lblTx->setGeometry(PxRect(kTx));
+    lblRx = new QLabel(this);
+    lblRx->setObjectName(QStringLiteral("lblRx"));
+    lblRx->setFont(courier);
+    lblRx->setGeometry(PxRect(kRx));
+
+    lstDbg = new QListWidget(this);
+    lstDbg->setObjectName(QStringLiteral("lstDbg"));
+    lstDbg->setFont(courier);
+    lstDbg->setGeometry(PxRect(kLista));
+
+    cmd = new QPushButton(this);
+    cmd->setObjectName(QStringLiteral("cmd"));
+    cmd->setGeometry(PxRect(kChiudi));
+    connect(cmd, &QPushButton::clicked, this, &frmComm::cmd_Click);
+
+    shaComm = new LampadaComm(this);
+    shaComm->setGeometry(PxRect(QRect(60, 60, kLampada, kLampada)));
+
+    tmrComm = new QTimer(this);
+    tmrComm->setObjectName(QStringLiteral("tmrComm"));
+    // The pacing is the exchange's own: no coarse timer slack added to it.
+    tmrComm->setTimerType(Qt::PreciseTimer);
+    connect(tmrComm, &QTimer::timeout, this, &frmComm::tmrComm_Timer);
+
+    commApp = new PortaComm(this);
+    connect(commApp, &PortaComm::bytesReceived, this, &frmComm::OnBytes);
+    connect(commApp, &PortaComm::lineError, this, &frmComm::OnErroreLinea);
+}
+
+frmComm::~frmComm() {
+    ChiudiPorta(*commApp);
+}
+
+short frmComm::mEsito() const {
+    return scambio_ ? scambio_->mEsito() : ntfCommFallito;
+}
+
+quint8 frmComm::bytStsRx() const {
+    return scambio_ ? scambio_->ricevitore().bytStsRx() : 0;
+}
+
+void frmComm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!caricata_) {
+        caricata_ = true;
+        Form_Load();
+    }
+}
+
+void frmComm::Form_Load() {
+    Stato& s = stato();
+    // Both sides from the horizontal scale, so the window keeps its 2 : 1 shape on any screen.
+    const int w = ScaleX(8000), h = ScaleX(4000);
+    QRect area = QRect(0, 0, Px(s.ScreenW), Px(s.ScreenH));
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        area.moveTopLeft(screen->geometry().topLeft());
+    setGeometry(RectTw(Tw(area.x()) + (s.ScreenW - w) / 2, Tw(area.y()) + (s.ScreenH - h) / 2, w, h));
+
+    Shape1->setGeometry(rect());
+    Shape1->lower();
+    Shape2->lower();
+    lbl->setGeometry(0, 0, width(), Px(kAltezzaTitolo));
+
+    CaricaLingua(s.FileLingue, 67, s.strLingua);
+    // The start of this exchange is stamped for the report and the results.
+    PreparaStampa(0);
+    PreparaStampa(1);
+
+    cmd->setText(TestoGen(18));
+
+    scambio_ = new Scambio(ModeService, this);
+    connect(scambio_, &Scambio::mostra, this, &frmComm::Aggiorna);
+    connect(scambio_, &Scambio::timerCambiato, this, &frmComm::OnTimerCambiato);
+    connect(scambio_, &Scambio::invia, this,
+            [this](const QByteArray& frame) { InviaBuffer(*commApp, frame); });
+    connect(scambio_, &Scambio::chiusura, this, &frmComm::ChiusuraRichiesta);
+    scambio_->Carica();
+    lbl->setVisible(true);
+
+    const bool impostazioni = LeggiImpostazioniComm(s.FileIni);
+    const bool aperta = ApriPorta(*commApp);
+    QString motivo;
+    if (!aperta)
+        motivo = impostazioni ? commApp->errore() : TestoMctc(157) + QStringLiteral(": ") + commApp->errore();
+    scambio_->Avvia(aperta, motivo);
+}
+
+void frmComm::Aggiorna() {
+    if (!scambio_)
+        return;
+    if (lbl->text() != scambio_->testo()) {
+        lbl->setText(scambio_->testo());
+        AdattaTitolo();
+    }
+    lblTx->setText(scambio_->hexTx());
+    lblRx->setText(scambio_->hexRx());
+    shaComm->imposta(scambio_->lampada());
+    const QStringList& righe = scambio_->righeDebug();
+    // The list only grows, at the top.
+    for (int i = int(righe.size() - lstDbg->count()) - 1; i >= 0; --i)
+        lstDbg->insertItem(0, righe.at(i));
+}
+
+void frmComm::AdattaTitolo() {
+    // A long text (the reason a port did not open) wraps and shrinks until it fits the title band.
+    QFont f = lbl->font();
+    const QString testo = lbl->text();
+    const int larghezza = lbl->width() - 8;
+    bool aCapo = false;
+    for (int punti = kPuntiTitolo; punti >= 8; --punti) {
+        f.setPointSize(punti);
+        const QFontMetrics fm(f);
+        if (fm.horizontalAdvance(testo) <= larghezza) {
+            aCapo = false;
+            break;
+        }
+        aCapo = true;
+        if (fm.boundingRect(QRect(0, 0, larghezza, 10000), Qt::TextWordWrap, testo).height() <= lbl->height())
+            break;
+    }
+    lbl->setWordWrap(aCapo);
+    lbl->setFont(f);
+}
+
+void frmComm::OnTimerCambiato(int intervallo, bool attivo) {
+    if (attivo)
+        tmrComm->start(std::max(1, int(std::lround(intervallo * scala_))));
+    else
+        tmrComm->stop();
+}
+
+void frmComm::tmrComm_Timer() {
+    if (scambio_)
+        scambio_->Tick();
+}
+
+void frmComm::OnBytes(const QByteArray& chunk) {
+    if (!scambio_ || scaricata_)
+        return;
+    const QStringList errori = scambio_->Ricevi(chunk);
+    QPointer<frmComm> self(this);
+    for (const QString& testo : errori) {
+        MostraErrore(testo);
+        if (!self)
+            return;
+    }
+}
+
+void frmComm::OnErroreLinea(int evento, const QString& descrizione) {
+    if (scaricata_)
+        return;
+    MostraErrore(TestoRecSts(evento, descrizione));
+}
+
+void frmComm::MostraErrore(const QString& testo) {
+    QPointer<frmComm> self(this);
+    ++boxAperti_;
+    MostraErrRs232(this, testo);
+    if (!self)
+        return;
+    --boxAperti_;
+    // The close waited for the operator; it runs from the event loop, not from inside the port's
+    // notification that raised the box.
+    if (boxAperti_ == 0 && chiusuraInSospeso_) {
+        chiusuraInSospeso_ = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void frmComm::ChiusuraRichiesta() {
+    // The timer keeps ticking while an "Err Rs232" box is open. Unloading then would delete the port
+    // whose notification is still on the stack under the box: the window waits for the box.
+    if (boxAperti_ > 0) {
+        chiusuraInSospeso_ = true;
+        return;
+    }
+    close();
+}
+
+void frmComm::cmd_Click() {
+    close();
+}
+
+void frmComm::closeEvent(QCloseEvent* event) {
+    // Also a window closed while hidden reports its result.
+    if (!scaricata_)
+        Form_Unload();
+    QDialog::closeEvent(event);
+}
+
+void frmComm::reject() {
+    if (!scaricata_)
+        Form_Unload();
+    QDialog::reject();
+}
+
+void frmComm::Form_Unload() {
+    scaricata_ = true;
+    tmrComm->stop();
+    if (scambio_)
+        scambio_->Interrompi();
+    ChiudiPorta(*commApp);
+    short codice = mEsito();
+    // The holder's handler runs here, before the holder's modal show returns.
+    emit Notifica(codice, QVariant(0));
+    deleteLater();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The instrument simulator as a child process of a test, reached through a link path of the test's own
+// (what LAMPAVISTA_COM<n> points at). Its log (every frame received "RX <hex>" and sent "TX <hex>")
+// is read from its standard output. The suite defines LAMPAVISTA_SIM as the simulator's path.
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+class SimProcess {
+public:
+    explicit SimProcess(const QStringList& args = {}) {
+        link_ = dir_.filePath(QStringLiteral("com1"));
+        QObject::connect(&proc_, &QProcess::readyReadStandardOutput, &proc_,
+                         [this] { out_ += proc_.readAllStandardOutput(); });
+        proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        proc_.start(QStringLiteral(LAMPAVISTA_SIM), QStringList{QStringLiteral("--link"), link_} + args);
+    }
+    ~SimProcess() { stop(); }
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    bool ready() {
+        return QTest::qWaitFor([this] { return out_.contains('\n') && QFileInfo::exists(link_); }, 5000);
+    }
+    void stop() {
+        if (proc_.state() != QProcess::NotRunning) {
+            proc_.terminate();
+            proc_.waitForFinished(5000);
+        }
+    }
+    QString link() const { return link_; }
+    // Log lines after the device path.
+    QStringList lines() const {
+        return QString::fromLocal8Bit(out_).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
+    }
+    // The frames on the wire as the simulator logged them: "RX <hex>" (from the program) and "TX <hex>".
+    QStringList wire() const {
+        QStringList w;
+        for (const QString& l : lines())
+            if (l.startsWith(QLatin1String("RX ")) || l.startsWith(QLatin1String("TX ")))
+                w << l;
+        return w;
+    }
+    bool control(const QString& line) {
+        proc_.write((line + QLatin1Char('\n')).toLocal8Bit());
+        return QTest::qWaitFor([&] { return lines().contains(QStringLiteral("# ok ") + line); }, 5000);
+    }
+    QProcess& process() { return proc_; }
+
+private:
+    QTemporaryDir dir_;
+    QProcess proc_;
+    QByteArray out_;
+    QString link_;
+};
