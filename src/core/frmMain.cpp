@@ -9,12 +9,9 @@
 #include "core/twips.h"
 #include "core/utils.h"
 #include "core/windows.h"
-<<<<<<< HEAD
 #include "mctc/frmMctcO.h"
-=======
 #include "mctc/resultsFile.h"
 #include "testrun/frmComm.h"
->>>>>>> main
 #include "testrun/frmMctc2.h"
 #include "testrun/measurement.h"
 #include "testrun/printTables.h"
