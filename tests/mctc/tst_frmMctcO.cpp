@@ -3,6 +3,7 @@
 // with the relay of the vehicle-data screen's confirmation, exit, and a folder full of broken files.
 #define QTEST_QPA_MOUSE_HANDLING
 #include "core/fields.h"
+#include "core/frmMain.h"
 #include "core/ini.h"
 #include "core/state.h"
 #include "core/twips.h"
@@ -10,6 +11,7 @@
 #include "mctc/frmMctcO.h"
 #include "support/guisupport.h"
 #include "support/testsupport.h"
+#include "testrun/frmComm.h"
 #include "testrun/frmMctc2.h"
 
 #include <QCheckBox>
@@ -114,6 +116,7 @@ private slots:
     void proceedAndRelay();
     void proceedUsesValidatedFile();
     void exitKeepsSelection();
+    void menuToMeasurement();
     void brokenFiles();
 
 private:
@@ -140,6 +143,10 @@ void TestFrmMctcO::init() {
     s.gCartellaAcc = dir_->file(QStringLiteral("DIR_FAR/"));
     s.gModelloAcc = SourceFile(QStringLiteral("dati/ModelloAcc.acc"));
     QDir().mkpath(s.gCartellaAcc);
+    // A confirm runs the measurement: no instrument here, so the port fails at once and the
+    // instrument window's explanation is cut short.
+    qputenv("LAMPAVISTA_COM1", dir_->file(QStringLiteral("no-instrument")).toLocal8Bit());
+    frmComm::ImpostaScalaTempo(0.01);
 }
 
 void TestFrmMctcO::cleanup() {
@@ -148,6 +155,7 @@ void TestFrmMctcO::cleanup() {
     finestre_.clear();
     for (QWidget* w : FinestreCaricate())
         delete w;
+    frmComm::ImpostaScalaTempo(1.0);
     delete dir_;
     dir_ = nullptr;
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -534,6 +542,39 @@ void TestFrmMctcO::exitKeepsSelection() {
     // A late tick or click does nothing on the closed window.
     f->tmrLst_Timer();
     f->lstAuto_Click();
+}
+
+void TestFrmMctcO::menuToMeasurement() {
+    // Menu button 2 in acceptance mode opens the inbox (a second press replaces a closed one); the
+    // inbox's relay of the confirmation starts the measurement in the main window.
+    Scrivi(QStringLiteral("24031501.acc"), Valido());
+    frmMain main;
+    finestre_ << &main;
+    main.show();
+    main.cmdMnu[2]->click();
+    QPointer<frmMctcO> primo = qobject_cast<frmMctcO*>(main.formMctcO.data());
+    QVERIFY(primo && primo->isVisible());
+    QTest::mouseClick(primo->cmd[1], Qt::LeftButton);
+    main.cmdMnu[2]->click();
+    QPointer<frmMctcO> f = qobject_cast<frmMctcO*>(main.formMctcO.data());
+    QVERIFY(f && f != primo);
+    QTRY_VERIFY(!primo);
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+
+    QCOMPARE(Scegli(*f, 0), QStringList());
+    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+    QPointer<frmMctc2> scheda = f->formMctc2b;
+    QVERIFY(scheda);
+    QVERIFY(QTest::qWaitForWindowActive(scheda));
+    MessaggiCatturati messaggi;
+    stato().strLingua.clear();
+    QTest::mouseClick(scheda->cmd[0], Qt::LeftButton);
+    // The measurement started (the general texts are loaded for it) and failed: no instrument.
+    QCOMPARE(stato().StatoCiclo, short(cicloMisura));
+    QVERIFY(!stato().strLingua.isEmpty());
+    QTRY_VERIFY(!scheda);
+    QVERIFY(f);
+    finestre_.removeAll(&main);
 }
 
 void TestFrmMctcO::brokenFiles() {
