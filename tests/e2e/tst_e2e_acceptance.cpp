@@ -144,8 +144,15 @@ void TestAcceptance::wholeTest() {
     Run("xdotool", {"type", "--delay", "20", "85"});
     Click(Px(2560), Px(5260 + 585));
 
-    // The instrument window runs, then the program comes back to its menu.
+    // The instrument window runs over the vehicle-data screen. Once the results are written the
+    // outcome screen, where the program has one, opens over them: it is closed with its close button
+    // (left 12860, 1500 above the bottom, 1575 x 975). Then the program comes back to its menu.
     QVERIFY(!WaitForCount(program, p, 3, 10000).isEmpty());
+    const auto dopo = WaitFor(
+        program, p, [](const auto& w) { return w.size() == 1 || w.size() == 4; }, 30000);
+    QVERIFY(!dopo.isEmpty());
+    if (dopo.size() == 4)
+        Click(Px(12860 + 787), Px(10020 + 487));
     QVERIFY(!WaitForCount(program, p, 1, 30000).isEmpty());
     QCOMPARE(p->state(), QProcess::Running);
 
