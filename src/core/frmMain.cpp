@@ -12,6 +12,7 @@
 #include "mctc/frmMctcO.h"
 #include "mctc/resultsFile.h"
 #include "testrun/frmComm.h"
+#include "testrun/frmEsito.h"
 #include "testrun/frmMctc2.h"
 #include "testrun/measurement.h"
 #include "testrun/printTables.h"
@@ -202,7 +203,10 @@ void frmMain::CompilaEsitoFar() {
 }
 
 void frmMain::MostraEsito() {
-    // The outcome screen (formEsito) opens here, modal, on the completed measurement.
+    // Without an owner window; this handler goes on when the operator has closed it.
+    auto* esito = new frmEsito;
+    formEsito = esito;
+    esito->exec();
 }
 
 void frmMain::frmPwd_PwdReady(quint8& newReturn) {

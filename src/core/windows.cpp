@@ -83,6 +83,11 @@ void CancellaCornici(QWidget* frm) {
     }
 }
 
+QList<QRect> CorniciDisegnate(QWidget* frm) {
+    const Cornici* c = cornici(frm, false);
+    return c ? c->frames : QList<QRect>();
+}
+
 void CopriSchermo(QWidget* w) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)

@@ -13,6 +13,8 @@ QList<QWidget*> FinestreCaricate();
 // drawn through repaints until CancellaCornici is called (windows redraw their frames on resize).
 void DisegnaCornice(QWidget* frm, int x1, int y1, int x2, int y2);
 void CancellaCornici(QWidget* frm);
+// The rectangles drawn on `frm` (twips, corners as given), in drawing order.
+QList<QRect> CorniciDisegnate(QWidget* frm);
 
 // Makes `w` cover the whole primary screen, also where no window manager maximises it.
 void CopriSchermo(QWidget* w);

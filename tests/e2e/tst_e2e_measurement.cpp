@@ -64,6 +64,7 @@ void TestMeasurement::init() {
 void TestMeasurement::menuToInstrumentAndBack_data() {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QStringList>("wire");
+    QTest::addColumn<bool>("outcome");
     QTest::newRow("status 2, 1, 4, then the measurement")
         << "2,1,4"
         << QStringList{kPoll,
@@ -73,13 +74,15 @@ void TestMeasurement::menuToInstrumentAndBack_data() {
                        kPoll,
                        "TX 02414243343203",
                        "RX 02414243203203",
-                       "TX 02414243303435304F23313230304F4F303033384F4F313439394F4F3603"};
-    QTest::newRow("status 3 fails the exchange") << "3" << QStringList{kPoll, "TX 02414243333103"};
+                       "TX 02414243303435304F23313230304F4F303033384F4F313439394F4F3603"}
+        << true;
+    QTest::newRow("status 3 fails the exchange") << "3" << QStringList{kPoll, "TX 02414243333103"} << false;
 }
 
 void TestMeasurement::menuToInstrumentAndBack() {
     QFETCH(QString, status);
     QFETCH(QStringList, wire);
+    QFETCH(bool, outcome);
     SimProcess sim({"--status", status, "--beams", "0450O#,1200OO,0038OO,1499OO"});
     QVERIFY(sim.ready());
     E2eProgram program;
@@ -104,8 +107,17 @@ void TestMeasurement::menuToInstrumentAndBack() {
         instrument = instrument || w.second == QRect(Px(3680), Px(3760), Px(8000), Px(4000));
     QVERIFY2(instrument, "the instrument window, centred");
 
-    // Done (or failed): the window closes 2 s after its final text, the vehicle-data screen after it,
-    // and the menu is all that is left.
+    // Done: the outcome screen opens over them, full-screen, while the instrument window unloads; its
+    // close button (left 12860, top 10020, 1575 x 975) ends it.
+    if (outcome) {
+        bool esito = false;
+        for (const auto& w : WaitForCount(program, p, 4, 20000))
+            esito = esito || w.second == QRect(0, 0, 1024, 768);
+        QVERIFY2(esito, "the outcome screen");
+        Click(Px(12860 + 787), Px(10020 + 487));
+    }
+    // Then (or on a failure) the instrument window closes 2 s after its final text, the vehicle-data
+    // screen after it, and the menu is all that is left.
     QVERIFY(!WaitForCount(program, p, 1, 20000).isEmpty());
     QCOMPARE(p->state(), QProcess::Running);
     QCOMPARE(sim.wire(), wire);

@@ -11,12 +11,15 @@
 #include "support/testsupport.h"
 #include "testrun/commSettings.h"
 #include "testrun/frmComm.h"
+#include "testrun/frmEsito.h"
 #include "testrun/measurement.h"
 #include "testrun/printTables.h"
 #include "testrun/simProcess.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -52,6 +55,27 @@ private:
     QTimer poll_;
 };
 
+// Closes the outcome screen when it shows modal, keeping its verdict band's text.
+class ChiudiEsito : public QObject {
+public:
+    ChiudiEsito() {
+        connect(&poll_, &QTimer::timeout, this, [this] {
+            auto* esito = qobject_cast<frmEsito*>(QApplication::activeModalWidget());
+            if (!esito || !esito->isVisible() || esito == ultimo_)
+                return;
+            ultimo_ = esito;
+            bande << esito->lblTitolo->text();
+            esito->cmd[0]->click();
+        });
+        poll_.start(10);
+    }
+    QStringList bande;
+
+private:
+    QTimer poll_;
+    QPointer<frmEsito> ultimo_;
+};
+
 } // namespace
 
 class TestMeasurementCycle : public QObject {
@@ -72,6 +96,7 @@ private:
     ProgramFolder* dir_ = nullptr;
     frmMain* main_ = nullptr;
     SimProcess* sim_ = nullptr;
+    ChiudiEsito* esito_ = nullptr;
     QString acc_;
 };
 
@@ -90,9 +115,11 @@ void TestMeasurementCycle::init() {
     WriteBytes(acc_, kAcc);
     main_ = new frmMain;
     main_->show();
+    esito_ = new ChiudiEsito;
 }
 
 void TestMeasurementCycle::cleanup() {
+    delete esito_;
     delete main_;
     delete sim_;
     sim_ = nullptr;
@@ -129,6 +156,9 @@ void TestMeasurementCycle::provaManuale() {
     QCOMPARE(ValoreFar(farEsitoIllumLuxAnabDx), QStringLiteral("R"));
     QCOMPARE(ValoreFar(farOrizzAnabSx), QStringLiteral("R"));
     QCOMPARE(ValoreFar(farEsito), QStringLiteral("I"));
+    // The outcome screen showed modal, on the finished record, and was closed before the call returned.
+    QCOMPARE(esito_->bande, QStringList{TestoMctc(127)});
+    QVERIFY(main_->formEsito.isNull() || !main_->formEsito->isVisible());
     QCOMPARE(ValoreFar(farTipoAnab), QStringLiteral("#S"));
     QCOMPARE(ValoreFar(farAltezzaAnab), QStringLiteral("#72,5"));
     QCOMPARE(ValoreFar(farMarca), QStringLiteral("Acme"));
@@ -163,6 +193,7 @@ void TestMeasurementCycle::provaDaAccettazione() {
     QVERIFY(testo.endsWith("\r\nOperatore=Bianchi\r\n"));
     QCOMPARE(testo, ContenutoFileFar());
     QCOMPARE(QFile::exists(acc_), !locale);
+    QCOMPARE(esito_->bande, QStringList{TestoMctc(126)});
     // The report keeps the acceptance file's vehicle data, also once the file is gone.
     QCOMPARE(tabelleStampa().DatiVeicolo->at(2), QStringLiteral("AB123CD"));
 }
@@ -193,6 +224,7 @@ void TestMeasurementCycle::scambioFallito() {
     QVERIFY(QDir(stato().gCartellaAcc).entryList({"*.far"}, QDir::Files).isEmpty());
     QVERIFY(QFile::exists(acc_));
     QCOMPARE(sim_->wire().size(), 2);
+    QVERIFY(esito_->bande.isEmpty()); // no outcome screen
 }
 
 QTEST_MAIN(TestMeasurementCycle)

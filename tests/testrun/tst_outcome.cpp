@@ -1,0 +1,190 @@
+// What the outcome screen shows of the results record: verdict, beam type, the aim and intensity cells
+// with their colours, and numbers in the user's locale.
+#include "core/limits.h"
+#include "mctc/resultsRecord.h"
+#include "testrun/outcome.h"
+
+#include <QLocale>
+#include <QTest>
+
+Q_DECLARE_METATYPE(ColoreCella)
+
+namespace {
+
+void record(std::initializer_list<std::pair<int, QString>> valori) {
+    QVector<CampoFar>& campi = recordEsito().gCampiFar;
+    campi.resize(30);
+    for (const auto& [k, v] : valori)
+        campi[k].Valore = v;
+}
+
+void limitiPredefiniti() {
+    Limiti& l = limiti();
+    l.LuxMinAnab = kLuxMinAnabPredefinito;
+    l.LuxMaxAnab = kLuxMaxAnabPredefinito;
+    l.LuxMinAbb = kLuxMinAbbPredefinito;
+    l.LuxMaxAbb = kLuxMaxAbbPredefinito;
+}
+
+} // namespace
+
+class TestOutcome : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+    void verdetto_data();
+    void verdetto();
+    void mira_data();
+    void mira();
+    void colonne();
+    void intensita_data();
+    void intensita();
+    void numero_data();
+    void numero();
+};
+
+void TestOutcome::init() {
+    QLocale::setDefault(QLocale::c());
+    ReimpostaRecordEsito();
+    ReimpostaLimiti();
+    limitiPredefiniti();
+}
+
+void TestOutcome::verdetto_data() {
+    QTest::addColumn<QString>("esito");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<bool>("regolare");
+    QTest::addColumn<bool>("simmetrico");
+    QTest::newRow("R, #S") << "R"
+                           << "#S" << true << true;
+    QTest::newRow("I, #A") << "I"
+                           << "#A" << false << false;
+    QTest::newRow("lower case") << "r"
+                                << "#s" << false << false;
+    QTest::newRow("empty") << ""
+                           << "" << false << false;
+    QTest::newRow("blank after") << "R "
+                                 << "#S " << false << false;
+}
+
+void TestOutcome::verdetto() {
+    QFETCH(QString, esito);
+    QFETCH(QString, tipo);
+    QFETCH(bool, regolare);
+    QFETCH(bool, simmetrico);
+    record({{24, esito}, {7, tipo}});
+    QCOMPARE(EsitoRegolare(), regolare);
+    QCOMPARE(FascioSimmetrico(), simmetrico);
+}
+
+void TestOutcome::mira_data() {
+    QTest::addColumn<QString>("verdetto");
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<ColoreCella>("colore");
+    QTest::newRow("R") << "R"
+                       << "SI" << ColoreCella::Verde;
+    QTest::newRow("I") << "I"
+                       << "NO" << ColoreCella::Rosso;
+    QTest::newRow("empty") << ""
+                           << "NO" << ColoreCella::Rosso;
+    QTest::newRow("lower-case r") << "r"
+                                  << "NO" << ColoreCella::Rosso;
+}
+
+void TestOutcome::mira() {
+    QFETCH(QString, verdetto);
+    QFETCH(QString, testo);
+    QFETCH(ColoreCella, colore);
+    QVector<CampoFar>& campi = recordEsito().gCampiFar;
+    campi.resize(30);
+    for (int k = 8; k <= 15; ++k)
+        campi[k].Valore = verdetto;
+    const auto celle = CelleEsito();
+    for (int k = 0; k < 8; ++k) {
+        QCOMPARE(celle[k].Testo, testo);
+        QCOMPARE(celle[k].Colore, colore);
+    }
+}
+
+void TestOutcome::colonne() {
+    // One pass per row, in a different column each: the cells follow the record's order
+    // (dipped right, dipped left, main right, main left).
+    record({{8, "R"}, {13, "R"}, {16, "45000"}, {17, ""}, {18, "120000"}, {19, "100"}});
+    const auto celle = CelleEsito();
+    QStringList testi;
+    for (const auto& c : celle)
+        testi << c.Testo;
+    QCOMPARE(testi, QStringList({"SI", "NO", "NO", "NO", "NO", "SI", "NO", "NO", "45", " -", "120", "0.1"}));
+    QCOMPARE(celle[11].Colore, ColoreCella::Rosso);
+}
+
+void TestOutcome::intensita_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("colonna");
+    QTest::addColumn<QString>("valore");
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<ColoreCella>("colore");
+    // Dipped-beam limits 3750 and 90000, main-beam limits 20000 and 150000: a pass lies strictly between.
+    QTest::newRow("45000") << "C" << 0 << "45000"
+                           << "45" << ColoreCella::Verde;
+    QTest::newRow("upper limit") << "C" << 1 << "90000"
+                                 << "90" << ColoreCella::Rosso;
+    QTest::newRow("lower limit") << "C" << 0 << "3750"
+                                 << "3.75" << ColoreCella::Rosso;
+    QTest::newRow("just above") << "C" << 1 << "3800"
+                                << "3.8" << ColoreCella::Verde;
+    QTest::newRow("empty") << "C" << 0 << ""
+                           << " -" << ColoreCella::Invariato;
+    QTest::newRow("main lower limit") << "C" << 2 << "20000"
+                                      << "20" << ColoreCella::Rosso;
+    QTest::newRow("main, dipped upper limit") << "C" << 3 << "90000"
+                                              << "90" << ColoreCella::Verde;
+    QTest::newRow("main upper limit") << "C" << 2 << "150000"
+                                      << "150" << ColoreCella::Rosso;
+    QTest::newRow("fraction, point") << "C" << 2 << "123400"
+                                     << "123.4" << ColoreCella::Verde;
+    QTest::newRow("fraction, comma") << "it_IT" << 2 << "123400"
+                                     << "123,4" << ColoreCella::Verde;
+    QTest::newRow("largest reading") << "it_IT" << 3 << "999900"
+                                     << "999,9" << ColoreCella::Rosso;
+    QTest::newRow("zero") << "C" << 0 << "0"
+                          << "0" << ColoreCella::Rosso;
+    QTest::newRow("not a number") << "C" << 0 << "abc"
+                                  << "abc" << ColoreCella::Rosso;
+}
+
+void TestOutcome::intensita() {
+    QFETCH(QString, locale);
+    QFETCH(int, colonna);
+    QFETCH(QString, valore);
+    QFETCH(QString, testo);
+    QFETCH(ColoreCella, colore);
+    QLocale::setDefault(QLocale(locale));
+    record({{16 + colonna, valore}});
+    const CellaEsito c = CelleEsito()[8 + colonna];
+    QCOMPARE(c.Testo, testo);
+    QCOMPARE(c.Colore, colore);
+}
+
+void TestOutcome::numero_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<float>("valore");
+    QTest::addColumn<QString>("testo");
+    QTest::newRow("85") << "C" << 85.0f << "85";
+    QTest::newRow("72.5") << "C" << 72.5f << "72.5";
+    QTest::newRow("72,5") << "it_IT" << 72.5f << "72,5";
+    QTest::newRow("no group separator") << "en_US" << 1234.5f << "1234.5";
+    QTest::newRow("zero") << "C" << 0.0f << "0";
+}
+
+void TestOutcome::numero() {
+    QFETCH(QString, locale);
+    QFETCH(float, valore);
+    QFETCH(QString, testo);
+    QLocale::setDefault(QLocale(locale));
+    QCOMPARE(NumeroInTesto(valore), testo);
+}
+
+QTEST_APPLESS_MAIN(TestOutcome)
+#include "tst_outcome.moc"
