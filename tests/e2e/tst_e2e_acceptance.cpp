@@ -1,8 +1,8 @@
 // A whole MCTC test of the real program under X, with the instrument simulator on serial port 1:
 // acceptance mode on, menu button 2 opens the acceptance inbox, the acceptance file is picked and
 // proceeded with, the vehicle-data screen shows its values read-only, a height and confirm start the
-// measurement, and the results file lands beside the acceptance file. Local mode deletes the
-// acceptance file once the results are written; network mode leaves it as it was.
+// measurement, the results file lands beside the acceptance file and the outcome screen shows. Local
+// mode deletes the acceptance file once the results are written; network mode leaves it as it was.
 #include "e2e.h"
 #include "testrun/simProcess.h"
 
@@ -144,15 +144,15 @@ void TestAcceptance::wholeTest() {
     Run("xdotool", {"type", "--delay", "20", "85"});
     Click(Px(2560), Px(5260 + 585));
 
-    // The instrument window runs over the vehicle-data screen. Once the results are written the
-    // outcome screen, where the program has one, opens over them: it is closed with its close button
-    // (left 12860, 1500 above the bottom, 1575 x 975). Then the program comes back to its menu.
+    // The instrument window runs over the vehicle-data screen; once the results are written the
+    // outcome screen covers the screen over them. Its close button (left 12860, 1500 above the bottom,
+    // 1575 x 975) brings the program back to its menu.
     QVERIFY(!WaitForCount(program, p, 3, 10000).isEmpty());
-    const auto dopo = WaitFor(
-        program, p, [](const auto& w) { return w.size() == 1 || w.size() == 4; }, 30000);
-    QVERIFY(!dopo.isEmpty());
-    if (dopo.size() == 4)
-        Click(Px(12860 + 787), Px(10020 + 487));
+    bool esito = false;
+    for (const auto& w : WaitForCount(program, p, 4, 30000))
+        esito = esito || w.second == QRect(0, 0, 1024, 768);
+    QVERIFY2(esito, "the outcome screen");
+    Click(Px(12860 + 787), Px(10020 + 487));
     QVERIFY(!WaitForCount(program, p, 1, 30000).isEmpty());
     QCOMPARE(p->state(), QProcess::Running);
 
