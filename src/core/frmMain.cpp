@@ -9,6 +9,7 @@
 #include "core/twips.h"
 #include "core/utils.h"
 #include "core/windows.h"
+#include "mctc/frmMctcO.h"
 #include "mctc/resultsFile.h"
 #include "testrun/frmComm.h"
 #include "testrun/frmEsito.h"
@@ -137,7 +138,16 @@ void frmMain::AvviaProva() {
         inbox = ElencoFile(folder, QStringLiteral("*.acc"), list, false, true) >= 0;
     }
     if (inbox) {
-        emit inboxRichiesta();
+        // A new inbox replaces the previous one: only the newer inbox's relay reaches this window.
+        if (QWidget* vecchio = formMctcO) {
+            disconnect(vecchio, nullptr, this, nullptr);
+            if (!vecchio->isVisible())
+                vecchio->deleteLater();
+        }
+        auto* finestra = new frmMctcO;
+        formMctcO = finestra;
+        connect(finestra, &frmMctcO::Notifica, this, &frmMain::formMctcO_Notifica, Qt::DirectConnection);
+        finestra->show();
         return;
     }
     // A newer screen replaces the member: only its confirmation reaches this window.

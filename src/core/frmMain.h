@@ -48,10 +48,6 @@ public slots:
     void formMctc2_Notifica(short& codice, const QVariant& param);
     void formComm_Notifica(short& codice, const QVariant& param);
 
-signals:
-    // A test was started in acceptance mode and an acceptance file waits: the acceptance inbox is due.
-    void inboxRichiesta();
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

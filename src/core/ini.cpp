@@ -55,7 +55,12 @@ std::optional<QByteArrayView> sectionName(QByteArrayView line) {
 }
 
 bool sameName(QByteArrayView a, const QString& b) {
-    return DaAnsi(a.toByteArray()).compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    const QString wanted = b.trimmed();
+    // One byte per character, and names of different lengths never match: most lines of a file are
+    // passed over without decoding them.
+    if (a.size() != wanted.size())
+        return false;
+    return DaAnsi(a.toByteArray()).compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
 QString cleanValue(QByteArrayView raw) {

@@ -7,7 +7,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -18,15 +24,63 @@ int roundHalfEven(double x) {
     return static_cast<int>(std::nearbyint(x));
 }
 
-QDir::Filters allEntries() {
-    return QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-}
-
 // Splits "folder/mask" into a directory and a name filter; a path without wildcards is its own filter.
 void splitMask(const QString& percorso, QString& folder, QString& mask) {
     const qsizetype slash = percorso.lastIndexOf(QLatin1Char('/'));
     folder = slash < 0 ? QStringLiteral(".") : percorso.left(slash + 1);
     mask = slash < 0 ? percorso : percorso.mid(slash + 1);
+}
+
+char foldAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// A file-system mask ("*" any run of characters, "?" one character) against a name, letters compared
+// without regard to case, as the platform's folder search matches them.
+bool wildcardMatch(const char* mask, const char* name) {
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name) {
+        if (*mask == '*') {
+            star = mask++;
+            resume = name;
+        } else if (*mask == '?' || (*mask && foldAscii(*mask) == foldAscii(*name))) {
+            ++mask;
+            ++name;
+        } else if (star) {
+            mask = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*mask == '*')
+        ++mask;
+    return *mask == '\0';
+}
+
+// The names of the regular files of `folder` that match `mask`, sorted by name. Only regular files: a
+// pipe, socket or device named like a data file would block whoever opens it.
+QStringList regularFilesMatching(const QString& folder, const QString& mask) {
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
+    if (!dir)
+        return names;
+    const QByteArray pattern = QFile::encodeName(mask);
+    while (const dirent* e = ::readdir(dir)) {
+        if (!wildcardMatch(pattern.constData(), e->d_name))
+            continue;
+        bool regular = e->d_type == DT_REG;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            regular = ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular)
+            names << QFile::decodeName(e->d_name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Windows file time: 100-ns units since 1601-01-01 UTC.
@@ -83,9 +137,7 @@ int ElencoFile(QString& cartella, const QString& maschera, QStringList& lista, b
     if (!cartella.endsWith(QLatin1Char('/')))
         cartella += QLatin1Char('/');
     const QString wanted = EstensioneFile(maschera).toUpper();
-    QDir dir(cartella);
-    const QStringList names =
-        dir.entryList({maschera}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QStringList names = regularFilesMatching(cartella, maschera);
     lista.clear();
     int count = 0;
     for (const QString& name : names) {
@@ -124,25 +176,36 @@ QString TogliNull(QString& s) {
 }
 
 int ElencoFileConData(const QString& cartella, const QString& maschera, QStringList& lista) {
-    const QDir dir(cartella);
-    if (!dir.exists())
+    // Polled every few seconds over folders of thousands of files: one pass of the directory with one
+    // stat per matching entry, and no sorting.
+    const QByteArray folder = QFile::encodeName(cartella.isEmpty() ? QStringLiteral(".") : cartella);
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
         return -1;
-    const QStringList names = dir.entryList({maschera}, allEntries(), QDir::Unsorted);
-    if (names.isEmpty())
-        return -1;
+    const QByteArray mask = QFile::encodeName(maschera);
     QStringList out;
-    out.reserve(names.size());
-    const QByteArray base = QFile::encodeName(cartella);
-    for (const QString& name : names) {
+    char entry[NAME_MAX + 48];
+    while (const dirent* e = ::readdir(dir)) {
+        const char* name = e->d_name;
+        if ((name[0] == '.' && name[1] == '\0') || (name[0] == '.' && name[1] == '.' && name[2] == '\0'))
+            continue;
+        if (!wildcardMatch(mask.constData(), name))
+            continue;
         struct stat st {};
-        const QByteArray path = base + (base.endsWith('/') ? "" : "/") + QFile::encodeName(name);
-        if (::stat(path.constData(), &st) != 0)
+        if (::fstatat(::dirfd(dir), name, &st, 0) != 0)
             continue; // removed since it was listed
         const qint64 access = fileTime(st.st_atim.tv_sec, st.st_atim.tv_nsec);
         const qint64 write = fileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-        out << name + QStringLiteral(" - ") + QString::number(qint32(quint32(quint64(access) >> 32))) +
-                   QString::number(qint32(quint32(quint64(write) & 0xFFFFFFFFu)));
+        // name, " - ", the two numbers: built in one buffer, decoded once.
+        const size_t len = std::strlen(name);
+        char* p = std::copy_n(name, len, entry);
+        p = std::copy_n(" - ", 3, p);
+        char* end = entry + sizeof entry;
+        p = std::to_chars(p, end, qint32(quint32(quint64(access) >> 32))).ptr;
+        p = std::to_chars(p, end, qint32(quint32(quint64(write) & 0xFFFFFFFFu))).ptr;
+        out << QFile::decodeName(QByteArray::fromRawData(entry, int(p - entry)));
     }
+    ::closedir(dir);
     if (out.isEmpty())
         return -1;
     lista = out;

@@ -3,6 +3,7 @@
 #include "core/state.h"
 #include "core/twips.h"
 #include "core/windows.h"
+#include "mctc/frmMctcO.h"
 #include "support/testsupport.h"
 #include "testrun/frmMctc2.h"
 
@@ -87,15 +88,17 @@ void TestFrmMain::acceptanceModeNeedsAccFile() {
     stato().gCartellaAcc = dir_->file("ESITO/");
     dir_->write("ESITO/12345678.accx", "x");
     dir_->write("ESITO/notes.txt", "x");
-    QSignalSpy inbox(main_, &frmMain::inboxRichiesta);
     main_->cmdMnu_Click(2);
-    QCOMPARE(inbox.size(), 0);
+    QVERIFY(!main_->formMctcO);
     QVERIFY(qobject_cast<frmMctc2*>(main_->formMctc2.data()));
     delete main_->formMctc2.data();
     dir_->write("ESITO/12345678.ACC", "x");
     main_->cmdMnu_Click(2);
-    QCOMPARE(inbox.size(), 1);
     QVERIFY(!main_->formMctc2);
+    auto* inbox = qobject_cast<frmMctcO*>(main_->formMctcO.data());
+    QVERIFY(inbox);
+    QVERIFY(inbox->isVisible());
+    delete inbox;
 }
 
 void TestFrmMain::exitUnloadsMostRecentFirst() {

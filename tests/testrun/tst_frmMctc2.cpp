@@ -6,6 +6,7 @@
 #include "core/ini.h"
 #include "core/state.h"
 #include "core/twips.h"
+#include "mctc/frmMctcO.h"
 #include "support/guisupport.h"
 #include "support/testsupport.h"
 #include "testrun/frmComm.h"
@@ -622,10 +623,9 @@ void TestFrmMctc2::menuAccettazione() {
     folder_->write(QStringLiteral("DIR_FAR/24031501.txt"), "x");
     s.gFileAcc = QStringLiteral("stale.acc");
     frmMain main;
-    QSignalSpy inbox(&main, &frmMain::inboxRichiesta);
     main.cmdMnu[2]->click();
     QVERIFY(s.gFileAcc.isEmpty());
-    QCOMPARE(inbox.count(), 0);
+    QVERIFY(!main.formMctcO);
     auto* f = qobject_cast<frmMctc2*>(main.formMctc2.data());
     QVERIFY(f);
     QVERIFY(f->ctl->txt[0]->isReadOnly());
@@ -633,8 +633,9 @@ void TestFrmMctc2::menuAccettazione() {
 
     folder_->write(QStringLiteral("DIR_FAR/24031501.acc"), kAcc);
     main.cmdMnu[2]->click();
-    QCOMPARE(inbox.count(), 1);
+    QVERIFY(qobject_cast<frmMctcO*>(main.formMctcO.data()));
     QVERIFY(!main.formMctc2);
+    delete main.formMctcO.data();
 }
 
 void TestFrmMctc2::menuSecondoSchermo() {

@@ -1,0 +1,97 @@
+#pragma once
+// The acceptance inbox: the acceptance files waiting in the acceptance folder, each with its plate,
+// kept current by looking at the folder every 2 s. Picking a file shows its booking and vehicle data
+// read-only and validates it (structure, line syntax, field rules, visual checks when configured);
+// the errors go to a message box, a valid file enables proceed. Proceed opens the vehicle-data screen
+// for the validated file and closes the window; the object stays alive and passes the screen's
+// confirmation on (Notifica 4, 4).
+#include "core/campo.h"
+#include "mctc/accChecks.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <QWidget>
+
+class Controlli;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTimer;
+class frmMctc2;
+
+// One waiting acceptance file, as row i of the list shows it.
+struct FileAccInAttesa {
+    QString NomeAcc;     // the file name without folder, in upper case
+    QString Targa;       // [DatiLibrettoVeicolo] Targa, empty when missing
+    QString NomeSuDisco; // the name as the folder holds it: file names are case-sensitive here
+};
+
+class frmMctcO : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmMctcO(QWidget* parent = nullptr);
+    ~frmMctcO() override;
+
+    static constexpr int kUltimaRiga = 48;
+    static constexpr int kIntervalloPoll = 2000; // ms
+    enum : short { ntfAvvioMisura = 4 };
+
+    // This window's rows 0..48 of the acceptance data.
+    QVector<tCampo> DescMctcO;
+    // The control arrays txt, cbo (unused), chk, lbl.
+    Controlli* ctl = nullptr;
+    QListWidget* lstAuto = nullptr;
+    QVector<QLabel*> lblDes;   // 0 over the file names, 1 over the plates
+    QVector<QPushButton*> cmd; // 0 proceed, 1 exit
+    QTimer* tmrLst = nullptr;  // the folder poll; its interval may be changed
+    QPointer<frmMctc2> formMctc2b;
+
+    QVector<FileAccInAttesa> mFileAcc;
+    bool mOccupato = false; // a chosen file is being loaded and validated: the poll waits
+    QStringList mElencoPrec;
+    QString mContaPrec = QStringLiteral("-1");
+
+    // Diagnostics of the last validation.
+    QVector<ErroreAcc> gErroriModello;
+    QVector<ErroreAcc> gErroriSintassi;
+    QStringList mErroriDati;
+    QStringList mErroriVisivo;
+
+    // The file that passed the last validation; proceed uses it, whatever row a later rebuild
+    // highlights. Empty when the last validation failed.
+    QString FileValidato() const { return fileValidato_; }
+
+    void cmd_Click(int Index);
+    void lstAuto_Click();
+    void tmrLst_Timer();
+    // 0 valid; 1 structure or syntax errors (only those are listed); 2 field-rule or visual-check errors.
+    short VerificaFileAcc(const QString& file, QString& testo);
+
+signals:
+    void Notifica(short& codice, const QVariant& param);
+
+public slots:
+    void formMctc2b_Notifica(short& codice, const QVariant& param);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load();
+    void ImpostaCampi();
+    void Form_Resize();
+    void Form_Unload();
+    void AggiornaLista(short riga);
+    int ElencaFileAcc(const QString& cartella, QVector<FileAccInAttesa>& elenco);
+    QString LeggiTarga(const QString& file) const;
+    int RigaSelezionata() const;
+    void ColoraRighe(const QList<int>& righeErrate);
+
+    QString fileValidato_;
+    bool aggiornando_ = false; // the list is being rebuilt (events run meanwhile)
+    bool ridimensionando_ = false;
+    bool scaricato_ = false;
+};
