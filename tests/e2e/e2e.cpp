@@ -14,6 +14,20 @@ QString Run(const QString& program, const QStringList& args, int ms) {
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
+void Click(int x, int y) {
+    Run("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
+}
+
+QByteArray Setting(const E2eProgram& program, const QByteArray& key) {
+    QFile f(program.file("lampavista.ini"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key + '='))
+            return line.mid(key.size() + 1).trimmed();
+    return {};
+}
+
 E2eProgram::E2eProgram() {
     const QString source = qEnvironmentVariable("LAMPAVISTA_PROGRAM_DIR");
     QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

@@ -33,3 +33,12 @@ private:
 
 // Runs a command and returns its standard output (empty on failure).
 QString Run(const QString& program, const QStringList& args, int ms = 10000);
+
+// Twips of the 1024 x 768 design screen to pixels.
+inline int Px(int twips) {
+    return (twips + 7) / 15;
+}
+// A real mouse click at a screen position.
+void Click(int x, int y);
+// A key's value in the program folder's settings file, as written (no INI rules applied).
+QByteArray Setting(const E2eProgram& program, const QByteArray& key);

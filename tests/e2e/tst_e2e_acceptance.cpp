@@ -15,15 +15,6 @@
 
 namespace {
 
-// Twips of the design screen (1024 x 768) to pixels.
-int Px(int twips) {
-    return (twips + 7) / 15;
-}
-
-void Click(int x, int y) {
-    Run("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
-}
-
 QSet<QString> Ids(const QList<std::pair<QString, QRect>>& windows) {
     QSet<QString> ids;
     for (const auto& w : windows)

@@ -12,15 +12,6 @@
 
 namespace {
 
-// Twips of the design screen (1024 x 768) to pixels.
-int Px(int twips) {
-    return (twips + 7) / 15;
-}
-
-void Click(int x, int y) {
-    Run("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
-}
-
 // The program's visible windows once there are exactly `count` of them; empty after `ms`.
 QList<std::pair<QString, QRect>> WaitForCount(const E2eProgram& program, QProcess* p, int count, int ms) {
     QElapsedTimer clock;
@@ -31,16 +22,6 @@ QList<std::pair<QString, QRect>> WaitForCount(const E2eProgram& program, QProces
             return windows;
         QTest::qWait(50);
     }
-    return {};
-}
-
-QByteArray Setting(const E2eProgram& program, const QByteArray& key) {
-    QFile f(program.file("lampavista.ini"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key + '='))
-            return line.mid(key.size() + 1).trimmed();
     return {};
 }
 

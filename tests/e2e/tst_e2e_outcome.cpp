@@ -16,15 +16,6 @@
 
 namespace {
 
-// Twips of the design screen (1024 x 768) to pixels.
-int Px(int twips) {
-    return (twips + 7) / 15;
-}
-
-void Click(int x, int y) {
-    Run("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
-}
-
 // Waits until the program shows `count` windows covering the whole screen.
 bool WaitForFullScreen(const E2eProgram& program, QProcess* p, int count, int ms = 20000) {
     QElapsedTimer clock;

@@ -8,15 +8,6 @@
 
 namespace {
 
-// Twips of the design screen (1024 x 768) to pixels.
-int Px(int twips) {
-    return (twips + 7) / 15;
-}
-
-void Click(int x, int y) {
-    Run("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
-}
-
 // Waits until the program shows `count` windows.
 bool WaitForCount(const E2eProgram& program, QProcess* p, int count, int ms = 10000) {
     QElapsedTimer clock;
@@ -27,16 +18,6 @@ bool WaitForCount(const E2eProgram& program, QProcess* p, int count, int ms = 10
         QTest::qWait(100);
     }
     return false;
-}
-
-QByteArray Setting(const E2eProgram& program, const QByteArray& key) {
-    QFile f(program.file("lampavista.ini"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key + '='))
-            return line.mid(key.size() + 1).trimmed();
-    return {};
 }
 
 } // namespace

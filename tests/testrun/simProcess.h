@@ -31,6 +31,8 @@ public:
         }
     }
     QString link() const { return link_; }
+    // The pseudo-terminal the simulator opened, as it printed it first.
+    QString device() const { return QString::fromLocal8Bit(out_.left(out_.indexOf('\n'))); }
     // Log lines after the device path.
     QStringList lines() const {
         return QString::fromLocal8Bit(out_).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);

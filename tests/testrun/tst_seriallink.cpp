@@ -8,6 +8,7 @@
 #include "testrun/receiver.h"
 #include "testrun/replies.h"
 #include "testrun/serialLink.h"
+#include "testrun/simProcess.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -75,51 +76,7 @@ private:
     QString name_;
 };
 
-// The instrument simulator as a child process, reached through its link path.
-class Simulator {
-public:
-    explicit Simulator(const QStringList& args = {}) {
-        link_ = dir_.filePath(QStringLiteral("com1"));
-        QObject::connect(&proc_, &QProcess::readyReadStandardOutput, &proc_,
-                         [this] { out_ += proc_.readAllStandardOutput(); });
-        proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        proc_.start(QStringLiteral(LAMPAVISTA_SIM), QStringList{QStringLiteral("--link"), link_} + args);
-    }
-    ~Simulator() {
-        if (proc_.state() != QProcess::NotRunning) {
-            proc_.terminate();
-            proc_.waitForFinished(5000);
-        }
-    }
-    bool ready() {
-        return QTest::qWaitFor([this] { return out_.contains('\n') && QFileInfo::exists(link_); }, 5000);
-    }
-    QString link() const { return link_; }
-    QString device() const { return QString::fromLocal8Bit(out_.left(out_.indexOf('\n'))); }
-    QStringList lines() const {
-        QStringList all = QString::fromLocal8Bit(out_).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        return all.mid(1);
-    }
-    // The frames on the wire as the simulator logged them.
-    QStringList wire() const {
-        QStringList w;
-        for (const QString& l : lines())
-            if (l.startsWith(QLatin1String("RX ")) || l.startsWith(QLatin1String("TX ")))
-                w << l;
-        return w;
-    }
-    bool control(const QString& line) {
-        proc_.write((line + QLatin1Char('\n')).toLocal8Bit());
-        return QTest::qWaitFor([&] { return lines().contains(QStringLiteral("# ok ") + line); }, 5000);
-    }
-    QProcess& process() { return proc_; }
-
-private:
-    QTemporaryDir dir_;
-    QProcess proc_;
-    QByteArray out_;
-    QString link_;
-};
+using Simulator = SimProcess;
 
 // The program's side: a settings file, the port and a receiver fed from it.
 struct Program {
