@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QString>
 
+#include "core/ini.h"
+
 inline QHash<QByteArray, QByteArray> ReadAndParseOnce(const QString& path) {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
@@ -17,4 +19,17 @@ inline QHash<QByteArray, QByteArray> ReadAndParseOnce(const QString& path) {
             keys.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
     }
     return keys;
+}
+
+// A full MCTC language file: 160 texts in each of the five languages.
+inline void ScriviFileLingua(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    for (const char* lang : {"IT", "FR", "EN", "ES", "DE"}) {
+        f.write(QByteArray("[") + lang + "]\r\n");
+        for (int i = 0; i <= 159; ++i)
+            f.write(Format000(i).toLatin1() + "=Testo numero " + QByteArray::number(i) + " della lingua " +
+                    lang + "\r\n");
+        f.write("\r\n");
+    }
 }

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "baseline.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -23,15 +25,7 @@ struct LanguageFile {
     QTemporaryDir dir;
     LanguageFile() {
         const QString path = dir.filePath(QStringLiteral("lingueMCTC.ini"));
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        for (const char* lang : {"IT", "FR", "EN", "ES", "DE"}) {
-            f.write(QByteArray("[") + lang + "]\r\n");
-            for (int i = 0; i <= 159; ++i)
-                f.write(Format000(i).toLatin1() + "=Testo numero " + QByteArray::number(i) +
-                        " della lingua " + lang + "\r\n");
-            f.write("\r\n");
-        }
+        ScriviFileLingua(path);
         stato().FileLingueMctc = path;
         stato().LinguaSel = QStringLiteral("DE"); // the last section: the whole file is read
     }

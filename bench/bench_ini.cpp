@@ -18,15 +18,7 @@ struct LanguageFile {
     QString path;
     LanguageFile() {
         path = dir.filePath("lingueMCTC.ini");
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        for (const char* lang : {"IT", "FR", "EN", "ES", "DE"}) {
-            f.write(QByteArray("[") + lang + "]\r\n");
-            for (int i = 0; i <= 159; ++i)
-                f.write(Format000(i).toLatin1() + "=Testo numero " + QByteArray::number(i) +
-                        " della lingua " + lang + "\r\n");
-            f.write("\r\n");
-        }
+        ScriviFileLingua(path);
         stato().LinguaSel = "DE";
     }
 };
