@@ -74,6 +74,8 @@ void frmMain::ImpostaMenu() {
     const int w = s.ScreenW / 3;
 
     imgLogo->setGeometry(RectTw(ScaleX(100), ScaleY(100), s.ScreenW - 200, top - 200));
+    // The picture shown at load is fitted again, now that its area has its size.
+    MostraLogo(imgLogo->property("picture").toString());
 
     QFont font = cmdMnu[0]->font();
     font.setPointSize(std::max(1, ScaleX(20)));

@@ -7,6 +7,8 @@
 #include "support/testsupport.h"
 #include "testrun/frmMctc2.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -18,6 +20,7 @@ private slots:
     void init();
     void cleanup();
     void menuGrid();
+    void editionPictureFillsItsArea();
     void captionsFollowLanguage();
     void startTestResetsCycle();
     void acceptanceModeNeedsAccFile();
@@ -57,6 +60,25 @@ void TestFrmMain::menuGrid() {
     QVERIFY(!main_->cmdMnu[8]->isVisible());
     QCOMPARE(main_->imgLogo->geometry(), RectTw(100, 100, 15360 - 200, top - 200));
     QCOMPARE(main_->cmdMnu[1]->font().pointSize(), 20);
+}
+
+void TestFrmMain::editionPictureFillsItsArea() {
+    // The picture is fitted into the area the menu layout gives the image, keeping its proportions.
+    QDir().mkpath(dir_->file("dati"));
+    QVERIFY(QFile::copy(SourceFile("dati/splash_qb_net.jpg"), dir_->file("dati/splash_qb_net.jpg")));
+    stato().SplashFile = "splash_qb_net.jpg";
+    frmMain main;
+    main.show();
+    const QSize area = main.imgLogo->size();
+    const QPixmap pm = main.imgLogo->pixmap();
+    QVERIFY(!pm.isNull());
+    QVERIFY2(pm.width() <= area.width() && pm.height() <= area.height(), "picture larger than its area");
+    QVERIFY2(pm.width() >= area.width() - 1 || pm.height() >= area.height() - 1,
+             qPrintable(QStringLiteral("picture %1x%2 in an area of %3x%4")
+                            .arg(pm.width())
+                            .arg(pm.height())
+                            .arg(area.width())
+                            .arg(area.height())));
 }
 
 void TestFrmMain::captionsFollowLanguage() {
