@@ -121,8 +121,8 @@ void frmMain::cmdMnu_Click(int Index) {
         close();
         break;
     default:
-        // Buttons 0 and 3 are disabled and 8 hidden; the setup, periodic verification and workshop
-        // registry windows open from buttons 1, 4 and 5.
+        // Buttons 0 and 3 are disabled and 8 hidden. Buttons 1, 4 and 5 are to open the setup window,
+        // the periodic verification and the workshop registry, which the program does not have yet.
         break;
     }
 }
