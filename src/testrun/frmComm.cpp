@@ -147,7 +147,8 @@ frmComm::frmComm(QWidget* parent) : QDialog(parent), scala_(g_scalaTempo) {
     lbl->setAlignment(Qt::AlignCenter);
     lbl->setVisible(false);
 
-    const QFont courier(QStringLiteral("Courier New"), 8);
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setPointSizeF(8.25);
     lblTx = new QLabel(this);
     lblTx->setObjectName(QStringLiteral("lblTx"));
     lblTx->setFont(courier);

@@ -243,6 +243,8 @@ void TestFrmComm::disposizioneEStampa() {
     QCOMPARE(w->cmd->geometry(), RectTw(5040, 3480, 1815, 375));
     QCOMPARE(w->Shape2->geometry(), RectTw(0, 1080, 4815, 3015));
     QCOMPARE(w->lblTx->font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(w->lblTx->font().pointSizeF(), 8.25);
+    QCOMPARE(w->lblRx->font().pointSizeF(), 8.25);
     QCOMPARE(w->lbl->font().pointSize(), 24);
     QVERIFY(w->lbl->font().bold());
     QCOMPARE(w->cmd->text(), TestoGen(18));
