@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
 
     auto* main = new frmMain;
     main->setAttribute(Qt::WA_DeleteOnClose);
-    main->show();
     CopriSchermo(main);
+    main->show();
     return app.exec();
 }

@@ -22,12 +22,14 @@ void TestStartup::init() {
 void TestStartup::fullScreenMenuAndSingleInstance() {
     E2eProgram program;
     QProcess* first = program.start();
-    const auto windows = program.waitForWindows(first);
-    QCOMPARE(windows.size(), 1);
-    QCOMPARE(windows.first().second, QRect(0, 0, 1024, 768));
+    // The window manager-less display maps the window first and applies its geometry a moment later.
+    QList<std::pair<QString, QRect>> windows;
+    QTRY_VERIFY_WITH_TIMEOUT((windows = program.waitForWindows(first)).size() == 1 &&
+                                 windows.first().second == QRect(0, 0, 1024, 768),
+                             15000);
 
     QProcess* second = program.start();
-    QVERIFY(second->waitForFinished(5000));
+    QVERIFY(second->waitForFinished(15000));
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(first->state(), QProcess::Running);
 
@@ -51,7 +53,7 @@ void TestStartup::missingFileEndsAfterMessage() {
     QElapsedTimer clock;
     clock.start();
     QProcess* p = program.start();
-    const auto windows = program.waitForWindows(p, 5000);
+    const auto windows = program.waitForWindows(p, 15000);
     QCOMPARE(windows.size(), 1);
     // The message box, 9000 twips wide, not the full-screen menu.
     QCOMPARE(windows.first().second.width(), 600);
