@@ -11,6 +11,7 @@
 #include "core/windows.h"
 #include "mctc/frmMctcO.h"
 #include "mctc/resultsFile.h"
+#include "setup/frmVerPerO.h"
 #include "testrun/frmComm.h"
 #include "testrun/frmEsito.h"
 #include "testrun/frmMctc2.h"
@@ -114,6 +115,12 @@ void frmMain::cmdMnu_Click(int Index) {
     case 2:
         AvviaProva();
         break;
+    case 4:
+        // The periodic verification only behind the setup password.
+        RichiediPassword(limiti().PwdSetup);
+        if (EsitoPwd == dlgPwd::pwdCorretta)
+            frmVerPerO::MostraModale(this);
+        break;
     case 6:
         MostraAbout();
         break;
@@ -121,8 +128,8 @@ void frmMain::cmdMnu_Click(int Index) {
         close();
         break;
     default:
-        // Buttons 0 and 3 are disabled and 8 hidden. Buttons 1, 4 and 5 are to open the setup window,
-        // the periodic verification and the workshop registry, which the program does not have yet.
+        // Buttons 0 and 3 are disabled and 8 hidden. Buttons 1 and 5 are to open the setup window and
+        // the workshop registry, which the program does not have yet.
         break;
     }
 }

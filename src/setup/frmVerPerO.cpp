@@ -1,0 +1,257 @@
+#include "setup/frmVerPerO.h"
+
+#include "core/fields.h"
+#include "core/frmMsg.h"
+#include "core/ini.h"
+#include "core/state.h"
+#include "core/twips.h"
+#include "core/windows.h"
+#include "testrun/frmComm.h"
+#include "testrun/measurement.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+std::function<QDate()> g_oggi;
+
+const QString kSezione = QStringLiteral("LAMPAVISTA");
+
+// Rows 0..4 in order: label (MCTC text) and key.
+struct Riga {
+    short etichetta;
+    const char* chiave;
+};
+constexpr Riga kRighe[frmVerPerO::kUltimaRiga + 1] = {
+    {14, "Comm_Modello"}, {15, "Comm_Marca"},         {16, "Comm_NOmologazione"},
+    {17, "Comm_NSerie"},  {18, "Comm_ScadRevisione"},
+};
+// Rows stand 700 twips apart from the first box's top; each label 200 twips above its box.
+constexpr short kSx = 100, kPrimoAlto = 400, kPasso = 700, kSopra = 200;
+
+// Designed sizes, twips.
+constexpr int kTxtLargh = 5800, kTxtAlto = 285;
+constexpr int kLblLargh = 5800, kLblAlto = 195;
+constexpr int kCmdLargh = 1455, kCmdAlto = 975;
+
+QFont Arial825() {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(8.25);
+    return f;
+}
+
+} // namespace
+
+void frmVerPerO::ImpostaOrologio(std::function<QDate()> oggi) {
+    g_oggi = std::move(oggi);
+}
+
+void frmVerPerO::MostraModale(QWidget* parent) {
+    // The window deletes itself when it closes.
+    auto* finestra = new frmVerPerO(parent);
+    finestra->exec();
+}
+
+frmVerPerO::frmVerPerO(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmVerPerO"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    RegistraFinestra(this);
+    setFixedSize(Px(kLarghezza), Px(kAltezza));
+
+    // The design: element 0 of each control array, then the four buttons.
+    ctl = new Controlli(this);
+    ctl->txt[0]->setGeometry(RectTw(0, 0, kTxtLargh, kTxtAlto));
+    ctl->txt[0]->setFont(Arial825());
+    ctl->lbl[0]->setGeometry(RectTw(0, 0, kLblLargh, kLblAlto));
+    ctl->lbl[0]->setFont(Arial825());
+    ctl->txt_KeyPress = [this](int i, int& k) { txt_KeyPress(i, k); };
+    ctl->txt_Validate = [this](int i, bool& c) { txt_Validate(i, c); };
+
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QStringLiteral("cmd_%1").arg(i));
+        b->setFont(Arial825());
+        b->resize(Px(kCmdLargh), Px(kCmdAlto));
+        // Enter in a box must not press a button past the box's check.
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
+        cmd.append(b);
+    }
+
+    Form_Load();
+}
+
+frmVerPerO::~frmVerPerO() = default;
+
+void frmVerPerO::Form_Load() {
+    // Centred on the screen by the window's own arithmetic: no window manager is relied on.
+    const Stato& s = stato();
+    QPoint origine;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        origine = screen->geometry().topLeft();
+    setGeometry(RectTw(Tw(origine.x()) + s.ScreenW / 2.0 - kLarghezza / 2.0,
+                       Tw(origine.y()) + s.ScreenH / 2.0 - kAltezza / 2.0, kLarghezza, kAltezza));
+
+    InitCampi(DescVerPer, kUltimaRiga);
+    ImpostaCampi();
+    CreaControlli(DescVerPer, kUltimaRiga, *ctl);
+    CaricaValori(DescVerPer, kUltimaRiga, *ctl);
+}
+
+void frmVerPerO::ImpostaCampi() {
+    setWindowTitle(TestoMctc(4));
+    for (int r = 0; r <= kUltimaRiga; ++r) {
+        tCampo& c = DescVerPer[r];
+        c.Etichetta = kRighe[r].etichetta;
+        c.Tipo = 1;
+        c.Sezione = kSezione;
+        c.Chiave = QLatin1String(kRighe[r].chiave);
+        c.FileOrigine = stato().FileIni;
+        c.Sx = kSx;
+        c.Alto = short(kPrimoAlto + kPasso * r);
+        c.EtSx = kSx;
+        c.EtAlto = short(c.Alto - kSopra);
+    }
+
+    const int W = int(std::lround(Tw(width()))), H = int(std::lround(Tw(height())));
+    const struct {
+        int sx;
+        QString testo;
+    } pulsanti[4] = {
+        {W - 3200, QStringLiteral("Ok")},
+        {W - 1600, TestoMctc(106)},
+        {1700, TestoMctc(128)},
+        {100, QStringLiteral("Default")},
+    };
+    for (int i = 0; i < 4; ++i) {
+        cmd[i]->move(Px(pulsanti[i].sx), Px(H - 1200));
+        cmd[i]->setText(pulsanti[i].testo);
+    }
+}
+
+void frmVerPerO::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmVerPerO::Form_Resize() {
+    // A frame around the rows, ending above the buttons.
+    const int W = int(std::lround(Tw(width()))), H = int(std::lround(Tw(height())));
+    CancellaCornici(this);
+    DisegnaCornice(this, 40, 70, W - 350, H - 1300);
+}
+
+void frmVerPerO::cmd_Click(int Index) {
+    switch (Index) {
+    case cmdOk:
+        Ok();
+        break;
+    case cmdAnnulla:
+        done(QDialog::Rejected);
+        break;
+    case cmdScadenza:
+        ScadenzaTraUnAnno();
+        break;
+    case cmdDefault:
+        // The instrument gets the values stored in the settings file, whatever the boxes hold; the
+        // window stays open.
+        Scambia(msScriviDefault);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmVerPerO::Ok() {
+    // The five values of the boxes; the verification writes no operator.
+    QStringList& dati = misura().DatiStrumento;
+    dati.clear();
+    for (int r = 0; r <= kUltimaRiga; ++r)
+        dati << DescVerPer[r].Valore;
+    // Only this exchange's own result counts.
+    bCommOk = false;
+    if (!Scambia(msScriviIdentita))
+        return;
+    if (bCommOk)
+        Salva();
+    done(QDialog::Accepted);
+}
+
+bool frmVerPerO::Scambia(quint8 modo) {
+    QPointer<frmVerPerO> self(this);
+    auto* comm = new frmComm(this);
+    formComm = comm;
+    connect(comm, &frmComm::Notifica, this, &frmVerPerO::formComm_Notifica, Qt::DirectConnection);
+    comm->ModeService = modo;
+    // The result reaches formComm_Notifica before the modal show returns.
+    comm->exec();
+    return !self.isNull();
+}
+
+void frmVerPerO::formComm_Notifica(short& codice, const QVariant& param) {
+    Q_UNUSED(param);
+    if (codice == ntfCommOk)
+        bCommOk = true;
+    else if (codice == ntfCommFallito)
+        bCommOk = false;
+}
+
+void frmVerPerO::Salva() {
+    Stato& s = stato();
+    for (int r = 0; r <= kUltimaRiga; ++r) {
+        const tCampo& c = DescVerPer[r];
+        if (c.Modificato && !c.Sezione.isEmpty())
+            ScriviIni(s.FileIni, c.Sezione, c.Chiave, c.Valore);
+    }
+    ScriviIni(s.FileIni, QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Lingua"), s.LinguaSel);
+}
+
+void frmVerPerO::ScadenzaTraUnAnno() {
+    const QDate oggi = g_oggi ? g_oggi() : QDate::currentDate();
+    const QString ddmmyyyy = oggi.toString(QStringLiteral("ddMMyyyy"));
+    const int anno = ddmmyyyy.mid(4, 4).toInt() + 1;
+    // Day and month stay as they are: 29/02 becomes 29/02 of a year that may have none, kept as text.
+    tCampo& c = DescVerPer[kUltimaRiga];
+    c.Valore =
+        ddmmyyyy.mid(0, 2) + QLatin1Char('/') + ddmmyyyy.mid(2, 2) + QLatin1Char('/') + QString::number(anno);
+    c.Modificato = true;
+    if (QLineEdit* box = ctl->txt.value(c.IndiceCtl))
+        box->setText(c.Valore);
+}
+
+void frmVerPerO::txt_KeyPress(int Index, int& KeyAscii) {
+    const int r = RigaDi(ctl->txt.value(Index));
+    if (r >= 0 && r < DescVerPer.size() && !DescVerPer[r].Modificabile)
+        KeyAscii = 0;
+}
+
+void frmVerPerO::txt_Validate(int Index, bool& Cancel) {
+    QLineEdit* box = ctl->txt.value(Index);
+    const int r = RigaDi(box);
+    if (!box || r < 0 || r >= DescVerPer.size())
+        return;
+    if (box->text().isEmpty()) {
+        MostraMsg(0, 1, false, kColoreSfondo, 2000, TestoMctc(108));
+        Cancel = true;
+        return;
+    }
+    DescVerPer[r].Modificato = true;
+    DescVerPer[r].Valore = box->text();
+}
+
+void frmVerPerO::done(int r) {
+    if (!scaricato_) {
+        scaricato_ = true;
+        Form_Unload();
+        deleteLater();
+    }
+    QDialog::done(r);
+}
+
+void frmVerPerO::Form_Unload() {
+    ScaricaControlli(*ctl);
+}

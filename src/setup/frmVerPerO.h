@@ -1,0 +1,76 @@
+#pragma once
+// The periodic verification: the instrument's identity as recorded at its last verification (model,
+// make, homologation number, serial number, revision expiry; section LAMPAVISTA of the settings file).
+// The operator edits it, moves the revision expiry to one year from today, writes it to the instrument
+// and keeps it in the settings file only once the instrument has accepted it ("Ok"), or sends the
+// instrument the values already stored ("Default").
+//
+// Opened after the setup password, modal, by the main menu and by the setup window; each opening loads
+// the settings file afresh. It closes itself.
+#include "core/campo.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QPointer>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+
+class Controlli;
+class QPushButton;
+class frmComm;
+
+class frmVerPerO : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmVerPerO(QWidget* parent = nullptr);
+    ~frmVerPerO() override;
+
+    // Shows a freshly loaded window modal over `parent` and returns once it has closed.
+    static void MostraModale(QWidget* parent);
+
+    static constexpr int kUltimaRiga = 4;
+    // Designed client area, twips; not scaled to the screen.
+    static constexpr int kLarghezza = 6405;
+    static constexpr int kAltezza = 4695;
+    enum : int { cmdOk = 0, cmdAnnulla = 1, cmdScadenza = 2, cmdDefault = 3 };
+
+    // Today's date for the revision-expiry button; tests set a clock of their own (empty = the system's).
+    static void ImpostaOrologio(std::function<QDate()> oggi);
+
+    // Rows 0..4: model, make, homologation number, serial number, revision expiry.
+    QVector<tCampo> DescVerPer;
+    // The control arrays txt, cbo, chk, lbl.
+    Controlli* ctl = nullptr;
+    QVector<QPushButton*> cmd;
+    // The instrument window of the last exchange.
+    QPointer<frmComm> formComm;
+    // Whether the last exchange completed; Ok saves only then.
+    bool bCommOk = false;
+
+    void cmd_Click(int Index);
+    void txt_KeyPress(int Index, int& KeyAscii);
+    void txt_Validate(int Index, bool& Cancel);
+
+    void done(int r) override;
+
+public slots:
+    void formComm_Notifica(short& codice, const QVariant& param);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Form_Load();
+    void ImpostaCampi();
+    void Form_Resize();
+    void Form_Unload();
+    void Ok();
+    void ScadenzaTraUnAnno();
+    void Salva();
+    // Runs one exchange in a new instrument window, modal. False when this window went meanwhile.
+    bool Scambia(quint8 modo);
+
+    bool scaricato_ = false;
+};
