@@ -14,6 +14,18 @@ QString Run(const QString& program, const QStringList& args, int ms) {
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
+QList<std::pair<QString, QRect>> WaitForCount(const E2eProgram& program, QProcess* p, int count, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms && p->state() == QProcess::Running) {
+        const auto windows = program.waitForWindows(p, 1000);
+        if (windows.size() == count)
+            return windows;
+        QTest::qWait(50);
+    }
+    return {};
+}
+
 void Click(int x, int y) {
     Run("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
 }
