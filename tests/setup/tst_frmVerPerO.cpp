@@ -29,13 +29,7 @@
 
 namespace {
 
-const QByteArray kIni = "[IMPOSTAZIONI]\r\nLingua=it\r\n"
-                        "[COMM]\r\nNum=1\r\nBaud=9600\r\nParity=N\r\nDataBit=8\r\nStopBit=1\r\n"
-                        "[LAMPAVISTA]\r\nComm_Modello=KT5\r\nComm_Marca=Acme\r\nComm_NOmologazione=OM1\r\n"
-                        "Comm_NSerie=S9\r\nComm_ScadRevisione=31/12/2030\r\n"
-                        "[VEICOLO]\r\nOperatore=Bianchi\r\n"
-                        "[CALIBRAZIONE_COM]\r\nMaxManopola=9\r\nMinManopola=1\r\nS1=10\r\nS2=20\r\nS3=30\r\n"
-                        "S4=40\r\nS5=50\r\nS6=60\r\nS7=70\r\nS8=80\r\n";
+const QByteArray kIni = "[IMPOSTAZIONI]\r\nLingua=it\r\n" + kIniSimulatore;
 
 // Frames on the wire, worked out by hand from the frame rule (STX "ABC" body CHK ETX).
 const QString kPoll = QStringLiteral("RX 02414243103603");

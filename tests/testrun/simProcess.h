@@ -8,6 +8,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// Settings for a test against the simulator on serial port 1: the port, the instrument's recorded
+// identity, an operator and a calibration.
+inline const QByteArray kIniSimulatore =
+    "[COMM]\r\nNum=1\r\nBaud=9600\r\nParity=N\r\nDataBit=8\r\nStopBit=1\r\n"
+    "[LAMPAVISTA]\r\nComm_Modello=KT5\r\nComm_Marca=Acme\r\nComm_NOmologazione=OM1\r\n"
+    "Comm_NSerie=S9\r\nComm_ScadRevisione=31/12/2030\r\n"
+    "[VEICOLO]\r\nOperatore=Bianchi\r\n"
+    "[CALIBRAZIONE_COM]\r\nMaxManopola=9\r\nMinManopola=1\r\nS1=10\r\nS2=20\r\nS3=30\r\n"
+    "S4=40\r\nS5=50\r\nS6=60\r\nS7=70\r\nS8=80\r\n";
+
 class SimProcess {
 public:
     explicit SimProcess(const QStringList& args = {}) {
