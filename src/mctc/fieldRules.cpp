@@ -1,7 +1,7 @@
 #include "mctc/fieldRules.h"
 
-#include "core/ini.h"
-#include "core/state.h"
+#include "base/ini.h"
+#include "base/state.h"
 #include "mctc/numeric.h"
 
 #include <QHash>

@@ -1,16 +1,16 @@
 #include "mctc/frmMctcO.h"
 
-#include "core/fields.h"
-#include "core/frmMsg.h"
-#include "core/icons.h"
-#include "core/ini.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/utils.h"
-#include "core/windows.h"
+#include "base/ini.h"
+#include "base/state.h"
+#include "base/utils.h"
 #include "mctc/fieldRules.h"
 #include "mctc/visualChecks.h"
 #include "testrun/frmMctc2.h"
+#include "widgets/fields.h"
+#include "widgets/frmMsg.h"
+#include "widgets/icons.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QApplication>
 #include <QCheckBox>

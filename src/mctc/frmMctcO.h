@@ -5,7 +5,7 @@
 // the errors go to a message box, a valid file enables proceed. Proceed opens the vehicle-data screen
 // for the validated file and closes the window; the object stays alive and passes the screen's
 // confirmation on (Notifica 4, 4).
-#include "core/campo.h"
+#include "base/campo.h"
 #include "mctc/accChecks.h"
 
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "testrun/exchange.h"
 
-#include "core/ini.h"
-#include "core/state.h"
+#include "base/ini.h"
+#include "base/measurement.h"
+#include "base/state.h"
 #include "testrun/commSettings.h"
 #include "testrun/frames.h"
-#include "testrun/measurement.h"
 #include "testrun/replies.h"
 
 namespace {

@@ -1,19 +1,19 @@
 #include "testrun/frmEsito.h"
 
-#include "core/fields.h"
-#include "core/frmMsg.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/utils.h"
-#include "core/windows.h"
-#include "mctc/resultsRecord.h"
+#include "base/measurement.h"
+#include "base/resultsRecord.h"
+#include "base/state.h"
+#include "base/utils.h"
 #include "testrun/drawingSurface.h"
-#include "testrun/measurement.h"
 #include "testrun/outcome.h"
 #include "testrun/outcomePictures.h"
 #include "testrun/printTables.h"
 #include "testrun/printer.h"
 #include "testrun/report.h"
+#include "widgets/fields.h"
+#include "widgets/frmMsg.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,15 +1,15 @@
 #include "testrun/frmMctc2.h"
 
-#include "core/fields.h"
-#include "core/frmMsg.h"
-#include "core/icons.h"
-#include "core/ini.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/utils.h"
-#include "core/windows.h"
-#include "testrun/measurement.h"
+#include "base/ini.h"
+#include "base/measurement.h"
+#include "base/state.h"
+#include "base/utils.h"
 #include "testrun/vehicledata.h"
+#include "widgets/fields.h"
+#include "widgets/frmMsg.h"
+#include "widgets/icons.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
