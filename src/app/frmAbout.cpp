@@ -2,6 +2,7 @@
 
 #include "base/ini.h"
 #include "base/state.h"
+#include "widgets/screen.h"
 #include "widgets/twips.h"
 #include "widgets/windows.h"
 
@@ -11,13 +12,6 @@
 #include <cmath>
 
 namespace {
-
-QFont Arial975Bold() {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(9.75);
-    f.setBold(true);
-    return f;
-}
 
 // The DATIUSER key of each label; label 7 stays empty.
 const char* const kChiavi[7] = {"NomeProgrUser",   "VerSwUser", "NomeUser", "IndirizzoUser",
@@ -38,14 +32,14 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     auto* first = new QLabel(this);
     first->setObjectName(QStringLiteral("lblAbout_0"));
     first->setGeometry(RectTw(240, 1320, 4455, 255));
-    first->setFont(Arial975Bold());
+    first->setFont(Arial(9.75, true));
     first->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblAbout.append(first);
 
     cmd = new QPushButton(this);
     cmd->setObjectName(QStringLiteral("cmd"));
     cmd->setGeometry(RectTw(120, 3600, 4815, 735));
-    cmd->setFont(Arial975Bold());
+    cmd->setFont(Arial(9.75, true));
     cmd->setAutoDefault(false);
     connect(cmd, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
 }

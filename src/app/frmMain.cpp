@@ -184,7 +184,7 @@ void frmMain::AvviaMisura() {
     Stato& s = stato();
     CaricaLingua(s.FileLingue, 67, s.strLingua);
     if (!EsistePercorso(s.PathDati, kAttrCartella)) {
-        MostraMsg(0, 1, false, kColoreSfondo, 2000, TestoGen(4));
+        MostraMsg(kMsgATempo, kMsgModale, false, kColoreSfondo, kMsgDurata, TestoGen(4));
         std::_Exit(1);
     }
     // The measurement mode is the window's default.
@@ -203,7 +203,7 @@ void frmMain::CompilaEsitoFar() {
     // which file and why, and the outcome is still shown.
     const QString messaggio = MessaggioEsitoFar(esito);
     if (!messaggio.isEmpty())
-        MostraMsg(1, 1, true, kColoreSfondo, 0, messaggio);
+        MostraMsg(kMsgConOk, kMsgModale, true, kColoreSfondo, 0, messaggio);
 }
 
 void frmMain::MostraEsito() {

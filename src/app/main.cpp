@@ -47,7 +47,7 @@ std::unique_ptr<QLockFile> BloccaIstanza(const QString& pathApp) {
 void RichiediFile(const QString& path) {
     if (EsistePercorso(path, kAttrNormale))
         return;
-    MostraMsg(0, 1, false, kColoreSfondo, 2000,
+    MostraMsg(kMsgATempo, kMsgModale, false, kColoreSfondo, kMsgDurata,
               QStringLiteral("Setup File not Found\r\n (") + QDir::toNativeSeparators(path) +
                   QStringLiteral(")"));
     TerminaSubito(1);

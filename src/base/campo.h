@@ -5,10 +5,13 @@
 #include <QStringList>
 #include <QVector>
 
+// The control kinds of tCampo::Tipo.
+enum : quint8 { tipoTesto = 1, tipoCombo = 2, tipoCheck = 4 };
+
 struct tCampo {
     short Etichetta = -1; // MCTC text number of the row's label; -1 = no label
     QString Valore;       // the value, as read or as edited
-    quint8 Tipo = 0;      // control kind: 1 text box, 2 combo box, 4 check box; anything else = none
+    quint8 Tipo = 0;      // control kind: tipoTesto, tipoCombo, tipoCheck; anything else = none
     short IndiceCtl = -1; // index of the control element created for the row
     QString Sezione;      // INI section of the value
     QString Chiave;       // INI key of the value; empty = not read

@@ -58,3 +58,5 @@ void ImpostaPercorsiMctc();
 // General text n and MCTC text n; "" when the table does not hold n.
 QString TestoGen(int n);
 QString TestoMctc(int n);
+// MCTC text numbers shown by more than one window.
+constexpr int kTxtAnnulla = 106; // the cancel button

@@ -7,6 +7,7 @@
 // confirmation on (Notifica 4, 4).
 #include "base/campo.h"
 #include "mctc/accChecks.h"
+#include "mctc/fieldRules.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -34,7 +35,7 @@ public:
     explicit frmMctcO(QWidget* parent = nullptr);
     ~frmMctcO() override;
 
-    static constexpr int kUltimaRiga = 48;
+    static constexpr int kUltimaRiga = kLastAcceptanceRow;
     static constexpr int kIntervalloPoll = 2000; // ms
     enum : short { ntfAvvioMisura = 4 };
 

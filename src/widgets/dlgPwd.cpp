@@ -51,7 +51,7 @@ void dlgPwd::Form_Load() {
         PwdTitle = PwdTitle.toUpper();
     setWindowTitle(PwdTitle);
     cmd[0]->setText(QStringLiteral("OK"));
-    cmd[1]->setText(TestoMctc(106));
+    cmd[1]->setText(TestoMctc(kTxtAnnulla));
 }
 
 void dlgPwd::showEvent(QShowEvent* e) {

@@ -327,7 +327,7 @@ void CreaControlli(QVector<tCampo>& campi, int ultimo, Controlli& frm) {
         tCampo& c = campi[i];
         const QString tag = QString::number(i);
         switch (c.Tipo) {
-        case 1: {
+        case tipoTesto: {
             QLineEdit* box = frm.Txt(nTxt);
             c.IndiceCtl = short(nTxt);
             ImpostaTag(box, tag);
@@ -345,7 +345,7 @@ void CreaControlli(QVector<tCampo>& campi, int ultimo, Controlli& frm) {
             ++nTxt;
             break;
         }
-        case 2: {
+        case tipoCombo: {
             QComboBox* box = frm.Cbo(nCbo);
             c.IndiceCtl = short(nCbo);
             ImpostaTag(box, tag);
@@ -358,7 +358,7 @@ void CreaControlli(QVector<tCampo>& campi, int ultimo, Controlli& frm) {
             ++nCbo;
             break;
         }
-        case 4: {
+        case tipoCheck: {
             QCheckBox* box = frm.Chk(nChk);
             c.IndiceCtl = short(nChk);
             ImpostaTag(box, tag);
@@ -387,12 +387,12 @@ void CaricaValori(QVector<tCampo>& campi, int ultimo, Controlli& frm) {
         if (!c.Chiave.isEmpty() && !c.FileOrigine.isEmpty())
             LeggiIni(c.FileOrigine, c.Sezione, c.Chiave, c.Valore);
         switch (c.Tipo) {
-        case 1:
+        case tipoTesto:
             if (nTxt < frm.txt.size())
                 frm.txt[nTxt]->setText(c.Formato != -1 ? FormattaDataOra(c.Valore, c.Formato) : c.Valore);
             ++nTxt;
             break;
-        case 2:
+        case tipoCombo:
             if (nCbo < frm.cbo.size()) {
                 QComboBox* box = frm.cbo[nCbo];
                 box->addItems(c.Lista);
@@ -402,7 +402,7 @@ void CaricaValori(QVector<tCampo>& campi, int ultimo, Controlli& frm) {
             }
             ++nCbo;
             break;
-        case 4:
+        case tipoCheck:
             if (nChk < frm.chk.size()) {
                 // Each assignment that changes the box runs its click handler, as an operator's
                 // click does; the handler may be running on a box that is then set again.

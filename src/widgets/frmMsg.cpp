@@ -100,10 +100,10 @@ void frmMsg::Form_Load() {
     PicMex->setPixmap(iconPicture(Px(kIconSize)));
 
     setWindowTitle(TestoMctc(124));
-    if (Tipo == 0) {
+    if (Tipo == kMsgATempo) {
         tmr->setInterval(Intervallo);
         tmr->start();
-    } else if (Tipo == 1) {
+    } else if (Tipo == kMsgConOk) {
         const int h = cmd->height();
         cmd->move((width() - cmd->width()) / 2, height() - 2 * h - Px(100));
         cmd->show();
@@ -149,7 +149,7 @@ void MostraMsg(short Tipo, int Modale, bool PrimoPiano, qint64 Fondo, short Inte
         box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box->Form_Load();
     box->Form_Resize();
-    if (Modale == 1) {
+    if (Modale == kMsgModale) {
         box->setModal(true);
         box->exec();
     } else {

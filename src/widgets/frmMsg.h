@@ -37,6 +37,15 @@ protected:
 
 constexpr qint64 kColoreSfondo = 0x80000000LL; // the colour value callers pass as Fondo
 
+// Tipo: how the box closes.
+constexpr short kMsgATempo = 0; // by itself after Intervallo milliseconds
+constexpr short kMsgConOk = 1;  // at its OK button
+// Modale.
+constexpr int kMsgNonModale = 0; // MostraMsg returns at once
+constexpr int kMsgModale = 1;    // MostraMsg returns once the box has closed
+// The interval of a notice that closes by itself, milliseconds.
+constexpr short kMsgDurata = 2000;
+
 // Shows the message box; with Modale 1 returns only after the box has closed.
 void MostraMsg(short Tipo, int Modale, bool PrimoPiano, qint64 Fondo, short Intervallo,
                const QString& Messaggio);

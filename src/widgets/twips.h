@@ -3,6 +3,7 @@
 // when applied to a widget: 15 twips per pixel.
 #include <QRect>
 
+#include <algorithm>
 #include <cmath>
 
 constexpr int kTwipsPerPixel = 15;
@@ -15,4 +16,9 @@ inline double Tw(int pixels) {
 }
 inline QRect RectTw(double left, double top, double width, double height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+// A computed position as a 16-bit twips value: rounded to whole twips (halves to even) and held to the
+// range of a 16-bit integer.
+inline short Tw16(double v) {
+    return short(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
 }
