@@ -125,6 +125,8 @@ void TestMeasurementCycle::cleanup() {
     sim_ = nullptr;
     frmComm::ImpostaScalaTempo(1.0);
     delete dir_;
+    // A test that sets a locale of its own leaves the next one the system's, also when it fails.
+    QLocale::setDefault(QLocale::system());
 }
 
 // One measurement as the vehicle-data screen's confirm starts it.
@@ -171,7 +173,6 @@ void TestMeasurementCycle::provaManuale() {
     QVERIFY(QFile::exists(acc_));
     QVERIFY(tabelleStampa().DatiVeicolo.has_value());
     QCOMPARE(tabelleStampa().DatiVeicolo->at(2), QStringLiteral("ZZ000ZZ"));
-    QLocale::setDefault(QLocale::c());
 }
 
 void TestMeasurementCycle::provaDaAccettazione_data() {

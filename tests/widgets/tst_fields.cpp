@@ -117,6 +117,14 @@ void Riempi(Finestra& f) {
     f.campi[0].Largh = 2400;
 }
 
+// The table filled, its controls created and loaded, the window shown.
+void Apri(Finestra& f) {
+    Riempi(f);
+    CreaControlli(f.campi, kUltima, *f.ctl);
+    CaricaValori(f.campi, kUltima, *f.ctl);
+    f.show();
+}
+
 } // namespace
 
 class TestFields : public QObject {
@@ -166,10 +174,7 @@ void TestFields::formattaDataOra() {
 
 void TestFields::creaECarica() {
     Finestra f;
-    Riempi(f);
-    CreaControlli(f.campi, kUltima, *f.ctl);
-    CaricaValori(f.campi, kUltima, *f.ctl);
-    f.show();
+    Apri(f);
 
     // Controls numbered per kind in row order, tags holding the row.
     QCOMPARE(f.ctl->txt.size(), 7);
@@ -232,10 +237,7 @@ void TestFields::creaECarica() {
 
 void TestFields::checkBoxClicks() {
     Finestra f;
-    Riempi(f);
-    CreaControlli(f.campi, kUltima, *f.ctl);
-    CaricaValori(f.campi, kUltima, *f.ctl);
-    f.show();
+    Apri(f);
     QVERIFY(QTest::qWaitForWindowExposed(&f));
 
     // "S" ticks whatever the default; "N" after a default of 1 runs the handler twice; "1" leaves
@@ -266,10 +268,7 @@ void TestFields::checkBoxClicks() {
 
 void TestFields::keyPress() {
     Finestra f;
-    Riempi(f);
-    CreaControlli(f.campi, kUltima, *f.ctl);
-    CaricaValori(f.campi, kUltima, *f.ctl);
-    f.show();
+    Apri(f);
     QVERIFY(QTest::qWaitForWindowActive(&f));
 
     // A read-only row swallows keys and is not marked changed by typing.
@@ -287,10 +286,7 @@ void TestFields::keyPress() {
 
 void TestFields::scarica() {
     Finestra f;
-    Riempi(f);
-    CreaControlli(f.campi, kUltima, *f.ctl);
-    CaricaValori(f.campi, kUltima, *f.ctl);
-    f.show();
+    Apri(f);
     QVERIFY(QTest::qWaitForWindowActive(&f));
     QPointer<QLineEdit> creato = f.ctl->txt[3];
     QPointer<QLabel> etichetta = f.ctl->lbl[4];
@@ -325,10 +321,7 @@ void TestFields::uscita() {
     QFETCH(QString, come);
     QFETCH(bool, rifiuta);
     Finestra f;
-    Riempi(f);
-    CreaControlli(f.campi, kUltima, *f.ctl);
-    CaricaValori(f.campi, kUltima, *f.ctl);
-    f.show();
+    Apri(f);
     QVERIFY(QTest::qWaitForWindowActive(&f));
 
     QLineEdit* box = f.ctl->txt[0];
@@ -371,10 +364,7 @@ void TestFields::uscita() {
 
 void TestFields::altraFinestraNonConvalida() {
     Finestra f;
-    Riempi(f);
-    CreaControlli(f.campi, kUltima, *f.ctl);
-    CaricaValori(f.campi, kUltima, *f.ctl);
-    f.show();
+    Apri(f);
     QVERIFY(QTest::qWaitForWindowActive(&f));
     f.ctl->txt[0]->setFocus();
     QTRY_VERIFY(f.ctl->txt[0]->hasFocus());

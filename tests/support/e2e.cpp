@@ -1,4 +1,4 @@
-#include "e2e.h"
+#include "support/e2e.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -87,7 +87,7 @@ QProcess* E2eProgram::start(const QStringList& extraEnv) {
     return p;
 }
 
-QList<std::pair<QString, QRect>> E2eProgram::waitForWindows(QProcess* process, int ms) const {
+E2eWindows E2eProgram::waitForWindows(QProcess* process, int ms) const {
     QElapsedTimer clock;
     clock.start();
     const QString pid = QString::number(process->processId());
@@ -107,4 +107,22 @@ QList<std::pair<QString, QRect>> E2eProgram::waitForWindows(QProcess* process, i
         QTest::qWait(100);
     } while (clock.elapsed() < ms && process->state() == QProcess::Running);
     return {};
+}
+
+E2eWindows WaitFor(const E2eProgram& program, QProcess* p, const std::function<bool(const E2eWindows&)>& done,
+                   int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms && p->state() == QProcess::Running) {
+        const E2eWindows windows = program.waitForWindows(p, 1000);
+        if (done(windows))
+            return windows;
+        QTest::qWait(50);
+    }
+    return {};
+}
+
+E2eWindows WaitForCount(const E2eProgram& program, QProcess* p, int count, int ms) {
+    return WaitFor(
+        program, p, [count](const E2eWindows& w) { return w.size() == count; }, ms);
 }

@@ -6,7 +6,11 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+
+// A program's visible windows as (id, rectangle) pairs.
+using E2eWindows = QList<std::pair<QString, QRect>>;
 
 class E2eProgram {
 public:
@@ -24,7 +28,7 @@ public:
     // Starts a new instance; the returned process belongs to this object.
     QProcess* start(const QStringList& extraEnv = {});
     // Visible windows of `process`, as "id x y w h" rectangles; waits up to `ms` for at least one.
-    QList<std::pair<QString, QRect>> waitForWindows(QProcess* process, int ms = 10000) const;
+    E2eWindows waitForWindows(QProcess* process, int ms = 10000) const;
 
 private:
     QTemporaryDir dir_;
@@ -42,3 +46,10 @@ inline int Px(int twips) {
 void Click(int x, int y);
 // A key's value in the program folder's settings file, as written (no INI rules applied).
 QByteArray Setting(const E2eProgram& program, const QByteArray& key);
+
+// The program's visible windows once `done` holds for them; empty after `ms`, or as soon as the
+// process has ended.
+E2eWindows WaitFor(const E2eProgram& program, QProcess* p, const std::function<bool(const E2eWindows&)>& done,
+                   int ms = 10000);
+// The program's visible windows once there are exactly `count` of them (count > 0); empty otherwise.
+E2eWindows WaitForCount(const E2eProgram& program, QProcess* p, int count, int ms = 10000);
