@@ -1,13 +1,14 @@
 #include "setup/frmVerPerO.h"
 
-#include "core/fields.h"
-#include "core/frmMsg.h"
-#include "core/ini.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/windows.h"
+#include "base/ini.h"
+#include "base/measurement.h"
+#include "base/state.h"
 #include "testrun/frmComm.h"
-#include "testrun/measurement.h"
+#include "widgets/fields.h"
+#include "widgets/frmMsg.h"
+#include "widgets/screen.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -38,12 +39,6 @@ constexpr int kTxtLargh = 5800, kTxtAlto = 285;
 constexpr int kLblLargh = 5800, kLblAlto = 195;
 constexpr int kCmdLargh = 1455, kCmdAlto = 975;
 
-QFont Arial825() {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(8.25);
-    return f;
-}
-
 } // namespace
 
 void frmVerPerO::ImpostaOrologio(std::function<QDate()> oggi) {
@@ -65,16 +60,16 @@ frmVerPerO::frmVerPerO(QWidget* parent) : QDialog(parent) {
     // The design: element 0 of each control array, then the four buttons.
     ctl = new Controlli(this);
     ctl->txt[0]->setGeometry(RectTw(0, 0, kTxtLargh, kTxtAlto));
-    ctl->txt[0]->setFont(Arial825());
+    ctl->txt[0]->setFont(Arial(8.25, false));
     ctl->lbl[0]->setGeometry(RectTw(0, 0, kLblLargh, kLblAlto));
-    ctl->lbl[0]->setFont(Arial825());
+    ctl->lbl[0]->setFont(Arial(8.25, false));
     ctl->txt_KeyPress = [this](int i, int& k) { txt_KeyPress(i, k); };
     ctl->txt_Validate = [this](int i, bool& c) { txt_Validate(i, c); };
 
     for (int i = 0; i < 4; ++i) {
         auto* b = new QPushButton(this);
         b->setObjectName(QStringLiteral("cmd_%1").arg(i));
-        b->setFont(Arial825());
+        b->setFont(Arial(8.25, false));
         b->resize(Px(kCmdLargh), Px(kCmdAlto));
         // Enter in a box must not press a button past the box's check.
         b->setAutoDefault(false);

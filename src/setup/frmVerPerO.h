@@ -7,7 +7,7 @@
 //
 // Opened after the setup password, modal, by the main menu and by the setup window; each opening loads
 // the settings file afresh. It closes itself.
-#include "core/campo.h"
+#include "base/campo.h"
 
 #include <QDate>
 #include <QDialog>

@@ -1,6 +1,6 @@
 // The real program under X: menu button 2 opens the vehicle-data screen, a height typed and confirmed
 // is written to the settings file and the screen closes; menu button 6 opens the about box.
-#include "e2e.h"
+#include "support/e2e.h"
 
 #include <QFile>
 #include <QTest>
@@ -28,7 +28,7 @@ void TestVehicleData::confirmWritesHeight() {
     // Menu button 2: third column of the first row (buttons 1050 twips high at the bottom).
     const int top = 11520 - 3 * 1050;
     Click(Px(2 * 5120 + 2560), Px(top + 525));
-    QVERIFY(!WaitForCount(program, p, 2, 10000).isEmpty());
+    QVERIFY(!WaitForCount(program, p, 2).isEmpty());
 
     // The height box (left 2890, top 2750, 1500 wide), then confirm (left 0, top 5260, 5120 x 1170).
     Click(Px(2890 + 750), Px(2750 + 140));
@@ -46,7 +46,7 @@ void TestVehicleData::aboutBox() {
     QCOMPARE(program.waitForWindows(p).size(), 1);
     const int top = 11520 - 3 * 1050;
     Click(Px(2560), Px(top + 2 * 1050 + 525));
-    QVERIFY(!WaitForCount(program, p, 2, 10000).isEmpty());
+    QVERIFY(!WaitForCount(program, p, 2).isEmpty());
     QRect box;
     for (const auto& w : program.waitForWindows(p))
         if (w.second.width() < 1024)
@@ -55,7 +55,7 @@ void TestVehicleData::aboutBox() {
     // Its Ok button (left 120, top 3600, 4815 x 735 twips), where the empty eighth label (top 3800)
     // overlaps it.
     Click(box.x() + Px(120 + 2400), box.y() + Px(3800 + 120));
-    QVERIFY(!WaitForCount(program, p, 1, 10000).isEmpty());
+    QVERIFY(!WaitForCount(program, p, 1).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestVehicleData)

@@ -1,7 +1,7 @@
 // The periodic verification in the real program under X with the instrument simulator on serial port 1:
 // menu button 4, the setup password, the revision expiry moved one year on, Ok. The identity reaches the
 // instrument frame by frame and the settings file keeps it only when the instrument has accepted it.
-#include "e2e.h"
+#include "support/e2e.h"
 #include "testrun/simProcess.h"
 
 #include <QDate>

@@ -1,31 +1,27 @@
 // The periodic verification as a real window, its exchanges through the real instrument window against
 // the instrument simulator on a pseudo-terminal: what it loads and where it stands, the revision-expiry
 // button with a clock of the test's own, Ok saving only what an accepting instrument took, "Default"
-// sending the stored values, an emptied box, and menu button 4 behind the password.
+// sending the stored values, and an emptied box.
 // Clicks go through the window as the window system delivers them, so a box's check runs before them.
 #define QTEST_QPA_MOUSE_HANDLING
-#include "core/dlgPwd.h"
-#include "core/fields.h"
-#include "core/frmMain.h"
-#include "core/ini.h"
-#include "core/limits.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/windows.h"
+#include "base/ini.h"
+#include "base/measurement.h"
+#include "base/state.h"
 #include "setup/frmVerPerO.h"
 #include "support/guisupport.h"
 #include "support/testsupport.h"
 #include "testrun/commSettings.h"
 #include "testrun/frmComm.h"
-#include "testrun/measurement.h"
 #include "testrun/simProcess.h"
+#include "widgets/fields.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -64,8 +60,6 @@ private slots:
     void ok();
     void defaultInviaIValoriSalvati();
     void casellaVuota();
-    void menu4SoloConLaPassword_data();
-    void menu4SoloConLaPassword();
 
 private:
     frmVerPerO* Apri();
@@ -272,57 +266,6 @@ void TestFrmVerPerO::casellaVuota() {
     QTest::mouseClick(w->cmd[frmVerPerO::cmdOk], Qt::LeftButton);
     QTRY_VERIFY(w_.isNull());
     QCOMPARE(dir_->read(QStringLiteral("lampavista.ini")), ConChiave(kIni, "Lingua=it", "Lingua=IT"));
-}
-
-void TestFrmVerPerO::menu4SoloConLaPassword_data() {
-    QTest::addColumn<QString>("digitato");
-    QTest::addColumn<bool>("apre");
-    QTest::newRow("right password") << "abc" << true;
-    QTest::newRow("wrong password") << "abd" << false;
-    QTest::newRow("other letter case") << "ABC" << false;
-    QTest::newRow("nothing typed") << "" << false;
-}
-
-void TestFrmVerPerO::menu4SoloConLaPassword() {
-    QFETCH(QString, digitato);
-    QFETCH(bool, apre);
-    // "abc" scrambled as stored: each character raised by its position.
-    dir_->write(QStringLiteral("lampavista.ini"), ConChiave(kIni, "Lingua=it", "Lingua=it\r\nPwd=bdf"));
-    frmMain main;
-    main.show();
-    QCOMPARE(limiti().PwdSetup, QStringLiteral("abc"));
-
-    QuandoModale<dlgPwd>([&](dlgPwd* dlg) {
-        QTest::keyClicks(dlg->txtPwd, digitato);
-        QTest::keyClick(dlg->txtPwd, digitato.isEmpty() ? Qt::Key_Escape : Qt::Key_Return);
-    });
-    // The verification window, once it shows modal: its boxes loaded, then closed by its cancel button.
-    bool aperta = false, modale = false;
-    QString modello;
-    QTimer sentinella;
-    connect(&sentinella, &QTimer::timeout, this, [&] {
-        auto* w = qobject_cast<frmVerPerO*>(QApplication::activeModalWidget());
-        if (aperta || !w || !w->isVisible())
-            return;
-        aperta = true;
-        w_ = w;
-        modale = w->isModal() && w->parentWidget() == &main;
-        modello = w->ctl->txt[0]->text();
-        w->cmd[frmVerPerO::cmdAnnulla]->click();
-    });
-    sentinella.start(5);
-
-    QTest::mouseClick(main.cmdMnu[4], Qt::LeftButton);
-    QCOMPARE(main.EsitoPwd, quint8(apre                 ? dlgPwd::pwdCorretta
-                                   : digitato.isEmpty() ? dlgPwd::pwdNessuna
-                                                        : dlgPwd::pwdErrata));
-    // The menu's handler returns only once the modal window it opened has closed.
-    QCOMPARE(aperta, apre);
-    if (apre) {
-        QVERIFY(modale);
-        QCOMPARE(modello, QStringLiteral("KT5"));
-        QTRY_VERIFY(w_.isNull());
-    }
 }
 
 QTEST_MAIN(TestFrmVerPerO)
