@@ -196,13 +196,24 @@ void frmVerPerO::formComm_Notifica(short& codice, const QVariant& param) {
 }
 
 void frmVerPerO::Salva() {
-    Stato& s = stato();
+    const Stato& s = stato();
+    QStringList fallite;
+    const auto scrivi = [&](const QString& sezione, const QString& chiave, const QString& valore) {
+        if (!ScriviIni(s.FileIni, sezione, chiave, valore))
+            fallite << sezione + QLatin1Char('/') + chiave;
+    };
     for (int r = 0; r <= kUltimaRiga; ++r) {
         const tCampo& c = DescVerPer[r];
         if (c.Modificato && !c.Sezione.isEmpty())
-            ScriviIni(s.FileIni, c.Sezione, c.Chiave, c.Valore);
+            scrivi(c.Sezione, c.Chiave, c.Valore);
     }
-    ScriviIni(s.FileIni, QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Lingua"), s.LinguaSel);
+    scrivi(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Lingua"), s.LinguaSel);
+    // The instrument holds the new identity while the settings file could not take it: the operator
+    // learns which keys were not saved. The general texts were loaded by the instrument window.
+    if (!fallite.isEmpty())
+        MostraMsg(1, 1, true, kColoreSfondo, 0,
+                  TestoGen(61) + QLatin1Char('\n') + s.FileIni + QLatin1Char('\n') +
+                      fallite.join(QStringLiteral(", ")));
 }
 
 void frmVerPerO::ScadenzaTraUnAnno() {

@@ -17,6 +17,7 @@
 #include "widgets/twips.h"
 #include "widgets/windows.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -60,6 +61,7 @@ private slots:
     void ok();
     void defaultInviaIValoriSalvati();
     void casellaVuota();
+    void salvataggioFallito();
 
 private:
     frmVerPerO* Apri();
@@ -266,6 +268,32 @@ void TestFrmVerPerO::casellaVuota() {
     QTest::mouseClick(w->cmd[frmVerPerO::cmdOk], Qt::LeftButton);
     QTRY_VERIFY(w_.isNull());
     QCOMPARE(dir_->read(QStringLiteral("lampavista.ini")), ConChiave(kIni, "Lingua=it", "Lingua=IT"));
+}
+
+void TestFrmVerPerO::salvataggioFallito() {
+    SimProcess sim;
+    QVERIFY(sim.ready());
+    qputenv("LAMPAVISTA_COM1", sim.link().toLocal8Bit());
+    frmVerPerO::ImpostaOrologio([] { return QDate(2026, 3, 15); });
+    frmVerPerO* w = Apri();
+    MessaggiCatturati messaggi;
+    QTest::mouseClick(w->cmd[frmVerPerO::cmdScadenza], Qt::LeftButton);
+
+    // The program folder goes away while the instrument takes the identity: nothing can be saved (the
+    // model box, which had the focus, counts as changed).
+    const QString cartella = dir_->path().chopped(1);
+    const QString altrove = cartella + QStringLiteral("-altrove");
+    QuandoModale<frmComm>([&](frmComm*) { QVERIFY(QDir().rename(cartella, altrove)); });
+    QTest::mouseClick(w->cmd[frmVerPerO::cmdOk], Qt::LeftButton);
+    QVERIFY(QDir().rename(altrove, cartella));
+
+    QTRY_COMPARE(sim.wire().size(), 6);
+    QCOMPARE(messaggi.testi,
+             QStringList{TestoGen(61) + "\n" + stato().FileIni +
+                         "\nLAMPAVISTA/Comm_Modello, LAMPAVISTA/Comm_ScadRevisione, IMPOSTAZIONI/Lingua"});
+    QVERIFY(messaggi.testi.first().startsWith(QStringLiteral("Impossibile salvare le impostazioni:")));
+    QTRY_VERIFY(w_.isNull());
+    QCOMPARE(dir_->read(QStringLiteral("lampavista.ini")), kIni);
 }
 
 QTEST_MAIN(TestFrmVerPerO)
