@@ -67,6 +67,8 @@ struct AltriTesti {
 };
 
 struct Finestra {
+    Finestra(QString n, std::function<QWidget*()> a, QList<AltriTesti> t = {}, QString f = {})
+        : nome(std::move(n)), apri(std::move(a)), altri(std::move(t)), fuoriNoto(std::move(f)) {}
     QString nome;
     // Opens the window as the program does, with the current language loaded; the caller deletes it.
     std::function<QWidget*()> apri;
@@ -96,11 +98,11 @@ QWidget* MessaggioCon(const QString& testo) {
 // texts; the message box is opened once for each message of the language files.
 QList<Finestra> Finestre() {
     QList<Finestra> f;
-    f << Finestra{QStringLiteral("frmMain"), [] { return new frmMain; }, {}};
+    f << Finestra{QStringLiteral("frmMain"), [] { return new frmMain; }};
     f << Finestra{QStringLiteral("frmMctc2"),
                   [] { return new frmMctc2; },
                   {{QStringLiteral("lblFaro"), {Mctc(120), Mctc(121)}}}};
-    f << Finestra{QStringLiteral("frmMctcO"), [] { return new frmMctcO; }, {}};
+    f << Finestra{QStringLiteral("frmMctcO"), [] { return new frmMctcO; }};
     f << Finestra{QStringLiteral("frmEsito"),
                   [] {
                       RegistraMisura();
@@ -114,17 +116,31 @@ QList<Finestra> Finestre() {
         {{QStringLiteral("lbl"), {Mctc(152), Mctc(153), Mctc(154), Mctc(155), Mctc(156)}, 24}},
         QStringLiteral("the instrument window shrinks with the screen while its controls keep their "
                        "design places: below 1024 x 768 the close button lies outside it")};
-    f << Finestra{QStringLiteral("dlgPwd"),
-                  [] {
+    f << Finestra{QStringLiteral("dlgPwd"), [] {
                       auto* d = new dlgPwd;
                       d->PwdTitle = TestoMctc(20);
                       return d;
-                  },
-                  {}};
-    f << Finestra{QStringLiteral("frmAbout"), [] { return new frmAbout; }, {}};
-    for (const Testo& t : {Gen(4), Gen(58), Gen(59), Gen(60), Mctc(108), Mctc(110)}) {
-        const QString nome = QStringLiteral("frmMsg %1 %2").arg(t.mctc ? "MCTC" : "general").arg(t.n);
-        f << Finestra{nome, [t] { return MessaggioCon(t.valore()); }, {}};
+                  }};
+    f << Finestra{QStringLiteral("frmAbout"), [] { return new frmAbout; }};
+    // The message box with each message of the language files, composed as the program composes it.
+    // The box is measured in its self-closing style: its height follows the message's length, not its
+    // wrapped lines, so where a long message waits for OK the button's place is the box's own affair.
+    struct Messaggio {
+        Testo testo;
+        QString seguito;
+    };
+    const Messaggio messaggi[] = {
+        {Gen(4), {}},
+        {Gen(58), {}},
+        {Mctc(108), {}},
+        {Gen(59), QStringLiteral("\n/srv/officina/MCTC/DIR_FAR/24031501.far\nNo space left on device")},
+        {Gen(60), QStringLiteral("\n/srv/officina/MCTC/DIR_FAR/24031501.acc\nPermission denied")},
+        {Mctc(110), QStringLiteral(": \r\nSezione:[Prenotazione] - Entry: Nome - Entry Mancante\r\n")},
+    };
+    for (const Messaggio& m : messaggi) {
+        const QString nome =
+            QStringLiteral("frmMsg %1 %2").arg(m.testo.mctc ? "MCTC" : "general").arg(m.testo.n);
+        f << Finestra{nome, [m] { return MessaggioCon(m.testo.valore() + m.seguito); }};
     }
     return f;
 }
