@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -299,13 +300,24 @@ QStringList Sconfinamenti(QWidget* finestra, const QString& nome, const QString&
                 QStringLiteral("runs %1 twips past the title bar").arg(Twips(w - LarghezzaTitolo(finestra))));
     }
 
+    QSet<QString> trovati;
     for (QWidget* w : finestra->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(finestra))
             continue;
         QList<Voce> voci = VociDi(w);
         for (const AltriTesti& a : altri) {
-            if (a.controllo != w->objectName() || voci.isEmpty())
+            if (a.controllo != w->objectName())
                 continue;
+            trovati << a.controllo;
+            if (voci.isEmpty()) {
+                // Empty at opening: measure the control as it stands with some text in it.
+                const QVariant prima = w->property("text");
+                w->setProperty("text", QStringLiteral("x"));
+                voci = VociDi(w);
+                w->setProperty("text", prima);
+                if (voci.isEmpty())
+                    continue;
+            }
             const Voce modello = voci.first();
             voci.clear();
             for (const Testo& t : a.testi) {
@@ -372,6 +384,9 @@ QStringList Sconfinamenti(QWidget* finestra, const QString& nome, const QString&
             }
         }
     }
+    for (const AltriTesti& a : altri)
+        if (!trovati.contains(a.controllo))
+            guasti << QStringLiteral("%1: no visible control %2 to measure").arg(nome, a.controllo);
     return guasti;
 }
 
