@@ -1,8 +1,8 @@
 // The printed report on the recording surface: page geometry, the position, font and alignment of every
 // text and line of a worked page, the marks for the verdicts, and the centred footer pair.
-#include "core/ini.h"
-#include "core/state.h"
-#include "mctc/resultsRecord.h"
+#include "base/ini.h"
+#include "base/resultsRecord.h"
+#include "base/state.h"
 #include "support/recordingSurface.h"
 #include "support/testsupport.h"
 #include "testrun/drawingSurface.h"
