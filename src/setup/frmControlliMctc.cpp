@@ -1,0 +1,143 @@
+#include "setup/frmControlliMctc.h"
+
+#include "core/fields.h"
+#include "core/icons.h"
+#include "core/state.h"
+#include "core/twips.h"
+#include "core/utils.h"
+#include "core/windows.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+struct Riga {
+    const char* chiave;
+    quint8 tipo; // 1 text box, 2 combo box
+    short alto;
+    short largh;
+};
+
+// Every row stands at left 1200; the nine combo boxes offer MCTC texts 112 and 141.
+const Riga kRighe[frmControlliMctc::kUltimaRiga + 1] = {
+    {"NomeFile", 2, 100, 800},     {"SezDuplicate", 2, 600, 800},  {"SezEstranee", 2, 1100, 800},
+    {"SezMancanti", 2, 1600, 800}, {"KeyDuplicate", 2, 2100, 800}, {"KeyEstranee", 2, 2600, 800},
+    {"KeyMancanti", 2, 3100, 800}, {"Spazi", 2, 3600, 800},        {"Dati", 2, 4100, 800},
+    {"Data", 1, 4600, 2000},       {"Versione", 1, 5100, 2000},
+};
+constexpr short kRigheSx = 1200;
+
+// Designed geometry of the other controls, twips.
+constexpr short kLblLargh = 1000, kLblAltezza = 255;
+constexpr short kTxtAltezza = 285, kCboAltezza = 315;
+constexpr short kTitoloSx = 3600, kTitoloAlto = 100, kTitoloLargh = 2700, kTitoloAltezza = 600;
+constexpr short kCmdAlto = 4710, kCmdLargh = 1410, kCmdAltezza = 690;
+constexpr short kCmdSx[2] = {3600, 5100};
+
+QFont Arial(double punti, bool grassetto) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(punti);
+    f.setBold(grassetto);
+    return f;
+}
+
+QRect Scalato(short sx, short alto, short largh, short altezza) {
+    return RectTw(ScaleX(sx), ScaleY(alto), ScaleX(largh), ScaleY(altezza));
+}
+
+} // namespace
+
+frmControlliMctc::frmControlliMctc(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmControlliMctc"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    RegistraFinestra(this);
+    setFixedSize(Px(ScaleX(kLarghezza)), Px(ScaleY(kAltezza)));
+
+    ctl = new Controlli(this);
+    ctl->lbl[0]->setGeometry(Scalato(kLblSx, kLblAlto, kLblLargh, kLblAltezza));
+    ctl->lbl[0]->setFont(Arial(9.75, true));
+    ctl->txt[0]->setGeometry(Scalato(0, 0, 2000, kTxtAltezza));
+    ctl->txt[0]->setFont(Arial(9.75, false));
+    ctl->cbo[0]->setGeometry(Scalato(0, 0, 800, kCboAltezza));
+    ctl->cbo[0]->setFont(Arial(9.75, false));
+
+    lbl1 = new QLabel(this);
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    lbl1->setGeometry(Scalato(kTitoloSx, kTitoloAlto, kTitoloLargh, kTitoloAltezza));
+    lbl1->setFont(Arial(9.75, true));
+    lbl1->setWordWrap(true);
+    lbl1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    const Icona icone[2] = {Icona::Conferma, Icona::Annulla};
+    for (int i = 0; i < 2; ++i) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QStringLiteral("cmd_%1").arg(i));
+        b->setFont(Arial(9.75, true));
+        b->setIcon(QIcon(DisegnaIcona(icone[i], 32)));
+        b->setIconSize(QSize(24, 24));
+        b->setGeometry(Scalato(kCmdSx[i], kCmdAlto, kCmdLargh, kCmdAltezza));
+        connect(b, &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
+        cmd.append(b);
+    }
+
+    Form_Load();
+}
+
+frmControlliMctc::~frmControlliMctc() = default;
+
+void frmControlliMctc::Form_Load() {
+    InitCampi(DescControlli, kUltimaRiga);
+    ImpostaCampi();
+    CreaControlli(DescControlli, kUltimaRiga, *ctl);
+    CaricaValori(DescControlli, kUltimaRiga, *ctl);
+
+    if (const QScreen* schermo = QGuiApplication::primaryScreen()) {
+        const QRect area = schermo->availableGeometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+}
+
+void frmControlliMctc::ImpostaCampi() {
+    const Stato& s = stato();
+    setWindowTitle(TestoMctc(158));
+    lbl1->setText(TestoMctc(158));
+    cmd[0]->setText(QStringLiteral("Ok"));
+    cmd[1]->setText(TestoMctc(106));
+
+    const QStringList scelte = {TestoMctc(112), TestoMctc(141)};
+    for (int i = 0; i <= kUltimaRiga; ++i) {
+        tCampo& c = DescControlli[i];
+        const Riga& d = kRighe[i];
+        c.Etichetta = 159;
+        c.Tipo = d.tipo;
+        c.Sezione = QStringLiteral("LivelliMctc");
+        c.Chiave = QLatin1String(d.chiave);
+        c.FileOrigine = s.FileIni;
+        c.Sx = short(ScaleX(kRigheSx));
+        c.Alto = short(ScaleY(d.alto));
+        c.Largh = short(ScaleX(d.largh));
+        if (d.tipo == 2)
+            c.Lista = scelte;
+        // The rows name no place for their labels: each stands where the first label is designed.
+        c.EtSx = short(ScaleX(kLblSx));
+        c.EtAlto = short(ScaleY(kLblAlto));
+    }
+}
+
+void frmControlliMctc::cmd_Click(int Index) {
+    if (Index == 0 || Index == 1)
+        close();
+}
+
+void frmControlliMctc::closeEvent(QCloseEvent* event) {
+    // Nothing is written: what was edited here goes with the window.
+    event->accept();
+    deleteLater();
+}
