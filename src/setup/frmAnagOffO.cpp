@@ -11,11 +11,9 @@
 #include "setup/frmControlliMctc.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 
 namespace {
@@ -71,11 +69,8 @@ frmAnagOffO::frmAnagOffO(QWidget* parent) : QWidget(parent) {
 
     const Icona icone[2] = {Icona::Conferma, Icona::Annulla};
     for (int i = 0; i < 2; ++i) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QStringLiteral("cmd_%1").arg(i));
+        QPushButton* b = PulsanteConIcona(this, QStringLiteral("cmd_%1").arg(i), icone[i]);
         b->setFont(Arial(9.75, true));
-        b->setIcon(QIcon(DisegnaIcona(icone[i], 32)));
-        b->setIconSize(QSize(24, 24));
         b->resize(Px(kCmdLargh), Px(kCmdAlto));
         connect(b, &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
         cmd.append(b);
@@ -98,12 +93,7 @@ void frmAnagOffO::Form_Load() {
     CreaControlli(DescAnagOff, kUltimaRiga, *ctl);
     CaricaValori(DescAnagOff, kUltimaRiga, *ctl);
 
-    // Centred on the screen, by its outer size.
-    if (const QScreen* schermo = QGuiApplication::primaryScreen()) {
-        const QRect area = schermo->availableGeometry();
-        move(area.x() + (area.width() - Px(LarghezzaEsterna())) / 2,
-             area.y() + (area.height() - Px(AltezzaEsterna())) / 2);
-    }
+    CentraSulloSchermo(this, QSize(Px(LarghezzaEsterna()), Px(AltezzaEsterna())));
 }
 
 void frmAnagOffO::ImpostaCampi() {

@@ -9,11 +9,9 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -77,11 +75,8 @@ frmControlliMctc::frmControlliMctc(QWidget* parent) : QWidget(parent) {
 
     const Icona icone[2] = {Icona::Conferma, Icona::Annulla};
     for (int i = 0; i < 2; ++i) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QStringLiteral("cmd_%1").arg(i));
+        QPushButton* b = PulsanteConIcona(this, QStringLiteral("cmd_%1").arg(i), icone[i]);
         b->setFont(Arial(9.75, true));
-        b->setIcon(QIcon(DisegnaIcona(icone[i], 32)));
-        b->setIconSize(QSize(24, 24));
         b->setGeometry(Scalato(kCmdSx[i], kCmdAlto, kCmdLargh, kCmdAltezza));
         connect(b, &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
         cmd.append(b);
@@ -98,10 +93,8 @@ void frmControlliMctc::Form_Load() {
     CreaControlli(DescControlli, kUltimaRiga, *ctl);
     CaricaValori(DescControlli, kUltimaRiga, *ctl);
 
-    if (const QScreen* schermo = QGuiApplication::primaryScreen()) {
-        const QRect area = schermo->availableGeometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    // Its frame is not known before it is shown: the client area is centred.
+    CentraSulloSchermo(this, size());
 }
 
 void frmControlliMctc::ImpostaCampi() {

@@ -28,6 +28,18 @@ QByteArray Setting(const E2eProgram& program, const QByteArray& key) {
     return {};
 }
 
+QList<std::pair<QString, QRect>> WaitForCount(const E2eProgram& program, QProcess* p, int count, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms && p->state() == QProcess::Running) {
+        const auto windows = program.waitForWindows(p, 1000);
+        if (windows.size() == count)
+            return windows;
+        QTest::qWait(50);
+    }
+    return {};
+}
+
 E2eProgram::E2eProgram() {
     const QString source = qEnvironmentVariable("LAMPAVISTA_PROGRAM_DIR");
     QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

@@ -37,11 +37,6 @@ WaitFor(const E2eProgram& program, QProcess* p,
     return {};
 }
 
-QList<std::pair<QString, QRect>> WaitForCount(const E2eProgram& program, QProcess* p, int count, int ms) {
-    return WaitFor(
-        program, p, [count](const auto& w) { return w.size() == count; }, ms);
-}
-
 // The shipped settings with some keys set (each key occurs once in the file).
 QByteArray Settings(const QByteArray& shipped, const QList<std::pair<QByteArray, QByteArray>>& keys) {
     QByteArray out = shipped;

@@ -6,24 +6,10 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
 namespace {
-
-// The program's visible windows once there are exactly `count` of them; empty after `ms`.
-QList<std::pair<QString, QRect>> WaitForCount(const E2eProgram& program, QProcess* p, int count, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms && p->state() == QProcess::Running) {
-        const auto windows = program.waitForWindows(p, 1000);
-        if (windows.size() == count)
-            return windows;
-        QTest::qWait(50);
-    }
-    return {};
-}
 
 const QString kPoll = "RX 02414243103603";
 

@@ -3,22 +3,10 @@
 // button leave the file as it was.
 #include "e2e.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
 namespace {
-
-bool WaitForCount(const E2eProgram& program, QProcess* p, int count, int ms = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        if (program.waitForWindows(p, 1000).size() == count)
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
-}
 
 QByteArray Bytes(const QString& path) {
     QFile f(path);
@@ -29,7 +17,7 @@ QByteArray Bytes(const QString& path) {
 QRect OpenRegistry(const E2eProgram& program, QProcess* p) {
     const int top = 11520 - 3 * 1050;
     Click(Px(2 * 5120 + 2560), Px(top + 1050 + 525));
-    if (!WaitForCount(program, p, 2))
+    if (WaitForCount(program, p, 2).isEmpty())
         return {};
     for (const auto& w : program.waitForWindows(p))
         if (w.second.width() < 1024)
@@ -69,7 +57,7 @@ void TestRegistry::okStoresAccentedName() {
     TypeName(registry, QStringLiteral("Officina Forlì"));
     // Ok: left 6450 - 4000, top 5010 - 1200, 1410 x 690.
     Click(registry.x() + Px(2450 + 705), registry.y() + Px(3810 + 345));
-    QVERIFY(WaitForCount(program, p, 1));
+    QVERIFY(!WaitForCount(program, p, 1).isEmpty());
     QCOMPARE(Setting(program, "Denominazione"), QByteArray("Officina Forl\xEC"));
     QCOMPARE(Setting(program, "Lingua"), QByteArray("IT"));
     QCOMPARE(p->state(), QProcess::Running);
@@ -88,7 +76,7 @@ void TestRegistry::closeWritesNothing() {
     // (left 6450 - 1800).
     Click(registry.x() + Px(240 + 2000), registry.y() + Px(1100 + 140));
     Click(registry.x() + Px(4650 + 705), registry.y() + Px(3810 + 345));
-    QVERIFY(WaitForCount(program, p, 1));
+    QVERIFY(!WaitForCount(program, p, 1).isEmpty());
     QCOMPARE(Bytes(program.file("lampavista.ini")), before);
     QCOMPARE(p->state(), QProcess::Running);
 }
