@@ -201,6 +201,8 @@ void TestFrmAnagOffO::ok_data() {
     QTest::newRow("euro, OE and quotes of 1252")
         << kIni << 0 << QStringLiteral("€ Œuvre “Sì”")
         << Atteso(lingua, "Officina Rossi", "\x80 \x8Cuvre \x93S\xEC\x94");
+    QTest::newRow("a question mark of its own")
+        << kIni << 0 << QStringLiteral("Officina? Sì") << Atteso(lingua, "Officina Rossi", "Officina? S\xEC");
     QTest::newRow("name cleared: the key stays, empty")
         << kIni << 0 << QStringLiteral("") << Atteso(lingua, "Officina Rossi", "");
     QTest::newRow("entered and left unchanged: written back")
