@@ -16,10 +16,10 @@
 #include "support/cupsDaemon.h"
 #include "support/guisupport.h"
 #include "support/testsupport.h"
-#include "testrun/frmEsito.h"
 #include "testrun/measurement.h"
 #include "testrun/printTables.h"
 #include "testrun/printer.h"
+#include "testrun/report.h"
 
 #include <QDir>
 #include <QLabel>
@@ -366,7 +366,8 @@ void TestFrmAnagOffO::stampa() {
     QTest::mouseClick(f->cmd[0], Qt::LeftButton);
     QTRY_VERIFY(!f);
 
-    const QDateTime inizio = QDateTime::currentDateTime().addSecs(-1);
+    // The report as the outcome screen prints it, under a title unique to this run: cups-pdf names the
+    // file after it, in a folder every printing test on the machine shares.
     ReimpostaTabelleStampa();
     ReimpostaStatoUscita();
     ReimpostaRecordEsito();
@@ -375,15 +376,21 @@ void TestFrmAnagOffO::stampa() {
     PreparaStampa(0);
     PreparaStampa(2);
     PreparaStampa(3);
-    QVERIFY(StampaRefertoEsito());
+    QVERIFY(InitStampante());
+    const QString titolo = QStringLiteral("lampavista-registry-%1").arg(QCoreApplication::applicationPid());
+    {
+        SuperficieStampante superficie(statoStampante().StampanteSel, titolo);
+        ImpostaUscita(&superficie);
+        StampaEsito(statoUscita().PagWidth, statoUscita().PagHeight);
+        QVERIFY(superficie.FineDocumento());
+        ImpostaUscita(nullptr);
+    }
     QVERIFY2(cups_->waitUntilIdle(60000, errore), qPrintable(errore));
 
-    QString pdf;
     QDir cartella(CupsDaemon::pdfFolder());
-    for (const QFileInfo& fi : cartella.entryInfoList({QStringLiteral("Lampavista*.pdf")}, QDir::Files))
-        if (fi.lastModified() >= inizio)
-            pdf = fi.filePath();
-    QVERIFY2(!pdf.isEmpty(), qPrintable(cups_->errorLog()));
+    const QStringList trovati = cartella.entryList({titolo + QStringLiteral("*.pdf")}, QDir::Files);
+    QVERIFY2(trovati.size() == 1, qPrintable(trovati.join(QLatin1Char(' ')) + cups_->errorLog()));
+    const QString pdf = cartella.filePath(trovati.first());
     // The first five lines of the page are the workshop's, in order.
     QStringList righe;
     for (const QString& riga : PdfText(pdf).split(QLatin1Char('\n')))
