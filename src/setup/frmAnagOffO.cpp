@@ -1,14 +1,15 @@
 #include "setup/frmAnagOffO.h"
 
-#include "core/ansi.h"
-#include "core/fields.h"
-#include "core/frmMsg.h"
-#include "core/icons.h"
-#include "core/ini.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/windows.h"
+#include "base/ansi.h"
+#include "base/ini.h"
+#include "base/state.h"
 #include "setup/frmControlliMctc.h"
+#include "widgets/fields.h"
+#include "widgets/frmMsg.h"
+#include "widgets/icons.h"
+#include "widgets/screen.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -39,13 +40,6 @@ QString TestoGenerale(int n) {
     QString testo;
     LeggiIni(s.FileLingue, s.LinguaSel, Format000(n), testo);
     return testo;
-}
-
-QFont Arial(double punti, bool grassetto) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(punti);
-    f.setBold(grassetto);
-    return f;
 }
 
 } // namespace
@@ -103,7 +97,7 @@ void frmAnagOffO::ImpostaCampi() {
     for (int i = 0; i <= kUltimaRiga; ++i) {
         tCampo& c = DescAnagOff[i];
         c.Etichetta = kRighe[i].etichetta;
-        c.Tipo = 1;
+        c.Tipo = tipoTesto;
         c.Sezione = QStringLiteral("OFFICINA");
         c.Chiave = QLatin1String(kRighe[i].chiave);
         c.FileOrigine = s.FileIni;
@@ -118,7 +112,7 @@ void frmAnagOffO::ImpostaCampi() {
     cmd[0]->move(Px(W - 4000), Px(H - 1200));
     cmd[0]->setText(QStringLiteral("Ok"));
     cmd[1]->move(Px(W - 1800), Px(H - 1200));
-    cmd[1]->setText(TestoMctc(106));
+    cmd[1]->setText(TestoMctc(kTxtAnnulla));
 }
 
 void frmAnagOffO::Form_Resize() {
@@ -147,7 +141,8 @@ void frmAnagOffO::txt_Validate(int Index, bool& Cancel) {
     // The operator is told which characters, and the box keeps the focus.
     const QString esclusi = NonAnsi(testo);
     if (!esclusi.isEmpty()) {
-        MostraMsg(0, 1, false, kColoreSfondo, 2000, TestoMctc(108) + QLatin1Char('\n') + esclusi);
+        MostraMsg(kMsgATempo, kMsgModale, false, kColoreSfondo, kMsgDurata,
+                  TestoMctc(kTxtValoreNonValido) + QLatin1Char('\n') + esclusi);
         Cancel = true;
         return;
     }
@@ -175,7 +170,8 @@ void frmAnagOffO::Salva() {
     const auto scrivi = [&s](const QString& sezione, const QString& chiave, const QString& valore) {
         if (ScriviIni(s.FileIni, sezione, chiave, valore))
             return true;
-        MostraMsg(1, 1, true, kColoreSfondo, 0, TestoGenerale(61) + QLatin1Char('\n') + s.FileIni);
+        MostraMsg(kMsgConOk, kMsgModale, true, kColoreSfondo, 0,
+                  TestoGenerale(61) + QLatin1Char('\n') + s.FileIni);
         return false;
     };
     for (const tCampo& c : DescAnagOff) {

@@ -3,7 +3,7 @@
 // OFFICINA of the settings file, in a small fixed dialog laid out in design twips as they are (no screen
 // scaling). Ok writes the rows the operator left, then the current language, and closes; the close
 // button writes nothing. The printed report heads with these values.
-#include "core/campo.h"
+#include "base/campo.h"
 
 #include <QVector>
 #include <QWidget>

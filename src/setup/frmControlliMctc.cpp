@@ -1,11 +1,12 @@
 #include "setup/frmControlliMctc.h"
 
-#include "core/fields.h"
-#include "core/icons.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/utils.h"
-#include "core/windows.h"
+#include "base/state.h"
+#include "base/utils.h"
+#include "widgets/fields.h"
+#include "widgets/icons.h"
+#include "widgets/screen.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,17 +18,19 @@ namespace {
 
 struct Riga {
     const char* chiave;
-    quint8 tipo; // 1 text box, 2 combo box
+    quint8 tipo;
     short alto;
     short largh;
 };
 
 // Every row stands at left 1200; the nine combo boxes offer MCTC texts 112 and 141.
 const Riga kRighe[frmControlliMctc::kUltimaRiga + 1] = {
-    {"NomeFile", 2, 100, 800},     {"SezDuplicate", 2, 600, 800},  {"SezEstranee", 2, 1100, 800},
-    {"SezMancanti", 2, 1600, 800}, {"KeyDuplicate", 2, 2100, 800}, {"KeyEstranee", 2, 2600, 800},
-    {"KeyMancanti", 2, 3100, 800}, {"Spazi", 2, 3600, 800},        {"Dati", 2, 4100, 800},
-    {"Data", 1, 4600, 2000},       {"Versione", 1, 5100, 2000},
+    {"NomeFile", tipoCombo, 100, 800},      {"SezDuplicate", tipoCombo, 600, 800},
+    {"SezEstranee", tipoCombo, 1100, 800},  {"SezMancanti", tipoCombo, 1600, 800},
+    {"KeyDuplicate", tipoCombo, 2100, 800}, {"KeyEstranee", tipoCombo, 2600, 800},
+    {"KeyMancanti", tipoCombo, 3100, 800},  {"Spazi", tipoCombo, 3600, 800},
+    {"Dati", tipoCombo, 4100, 800},         {"Data", tipoTesto, 4600, 2000},
+    {"Versione", tipoTesto, 5100, 2000},
 };
 constexpr short kRigheSx = 1200;
 
@@ -37,13 +40,6 @@ constexpr short kTxtAltezza = 285, kCboAltezza = 315;
 constexpr short kTitoloSx = 3600, kTitoloAlto = 100, kTitoloLargh = 2700, kTitoloAltezza = 600;
 constexpr short kCmdAlto = 4710, kCmdLargh = 1410, kCmdAltezza = 690;
 constexpr short kCmdSx[2] = {3600, 5100};
-
-QFont Arial(double punti, bool grassetto) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(punti);
-    f.setBold(grassetto);
-    return f;
-}
 
 QRect Scalato(short sx, short alto, short largh, short altezza) {
     return RectTw(ScaleX(sx), ScaleY(alto), ScaleX(largh), ScaleY(altezza));
@@ -102,7 +98,7 @@ void frmControlliMctc::ImpostaCampi() {
     setWindowTitle(TestoMctc(158));
     lbl1->setText(TestoMctc(158));
     cmd[0]->setText(QStringLiteral("Ok"));
-    cmd[1]->setText(TestoMctc(106));
+    cmd[1]->setText(TestoMctc(kTxtAnnulla));
 
     const QStringList scelte = {TestoMctc(112), TestoMctc(141)};
     for (int i = 0; i <= kUltimaRiga; ++i) {
@@ -116,7 +112,7 @@ void frmControlliMctc::ImpostaCampi() {
         c.Sx = short(ScaleX(kRigheSx));
         c.Alto = short(ScaleY(d.alto));
         c.Largh = short(ScaleX(d.largh));
-        if (d.tipo == 2)
+        if (d.tipo == tipoCombo)
             c.Lista = scelte;
         // The rows name no place for their labels: each stands where the first label is designed.
         c.EtSx = short(ScaleX(kLblSx));

@@ -2,7 +2,7 @@
 // The check-levels viewer: the eleven keys of section LivelliMctc of the settings file, nine as a
 // choice between two answers and two as text. It stores nothing: both buttons close it, and whatever
 // was edited in it is discarded.
-#include "core/campo.h"
+#include "base/campo.h"
 
 #include <QVector>
 #include <QWidget>

@@ -1,7 +1,7 @@
 // A whole manual test of the real program under X with the instrument simulator on serial port 1: menu
 // button 2, a height, confirm; the instrument window exchanges its frames with the simulator and the
 // program comes back to its menu. The simulator's log shows every frame on the wire.
-#include "e2e.h"
+#include "support/e2e.h"
 #include "testrun/simProcess.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The real program under X: menu button 5 opens the workshop registry; a name with an accented letter
 // typed and confirmed lands in the settings file as its Windows-1252 bytes; edits closed with the close
 // button leave the file as it was.
-#include "e2e.h"
+#include "support/e2e.h"
 
 #include <QFile>
 #include <QTest>

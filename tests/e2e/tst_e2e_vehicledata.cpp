@@ -1,11 +1,9 @@
 // The real program under X: menu button 2 opens the vehicle-data screen, a height typed and confirmed
 // is written to the settings file and the screen closes; menu button 6 opens the about box.
-#include "e2e.h"
+#include "support/e2e.h"
 
 #include <QFile>
 #include <QTest>
-
-namespace {} // namespace
 
 class TestVehicleData : public QObject {
     Q_OBJECT

@@ -4,22 +4,22 @@
 // that opens the check-levels viewer, and the registry's values heading a report printed through a CUPS
 // scheduler of the test's own.
 #define QTEST_QPA_MOUSE_HANDLING
-#include "core/fields.h"
-#include "core/frmMain.h"
-#include "core/ini.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/windows.h"
-#include "mctc/resultsRecord.h"
+#include "app/frmMain.h"
+#include "base/ini.h"
+#include "base/measurement.h"
+#include "base/resultsRecord.h"
+#include "base/state.h"
 #include "setup/frmAnagOffO.h"
 #include "setup/frmControlliMctc.h"
 #include "support/cupsDaemon.h"
 #include "support/guisupport.h"
 #include "support/testsupport.h"
-#include "testrun/measurement.h"
 #include "testrun/printTables.h"
 #include "testrun/printer.h"
 #include "testrun/report.h"
+#include "widgets/fields.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QDir>
 #include <QLabel>

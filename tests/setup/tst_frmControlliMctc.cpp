@@ -1,13 +1,13 @@
 // The check-levels viewer: its rows placed and scaled as designed, the values it shows, and that it
 // stores nothing, whatever is edited and however it is closed.
 #define QTEST_QPA_MOUSE_HANDLING
-#include "core/fields.h"
-#include "core/ini.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/utils.h"
+#include "base/ini.h"
+#include "base/state.h"
+#include "base/utils.h"
 #include "setup/frmControlliMctc.h"
 #include "support/testsupport.h"
+#include "widgets/fields.h"
+#include "widgets/twips.h"
 
 #include <QComboBox>
 #include <QLabel>
