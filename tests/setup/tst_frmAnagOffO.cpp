@@ -115,17 +115,11 @@ void TestFrmAnagOffO::initTestCase() {
 
 void TestFrmAnagOffO::init() {
     folder_ = std::make_unique<ProgramFolder>(kIni);
-    ReimpostaStatoCampi();
-    Stato& s = stato();
-    s.LinguaSel = QStringLiteral("IT");
-    s.ScreenW = 1024 * 15;
-    s.ScreenH = 768 * 15;
-    CaricaLingua(s.FileLingueMctc, 159, s.strLinguaMctc);
+    ImpostaFinestraDati();
 }
 
 void TestFrmAnagOffO::cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        delete w;
+    ChiudiFinestre();
 }
 
 void TestFrmAnagOffO::cleanupTestCase() {

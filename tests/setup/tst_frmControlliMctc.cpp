@@ -5,6 +5,7 @@
 #include "base/state.h"
 #include "base/utils.h"
 #include "setup/frmControlliMctc.h"
+#include "support/guisupport.h"
 #include "support/testsupport.h"
 #include "widgets/fields.h"
 #include "widgets/twips.h"
@@ -59,17 +60,11 @@ private:
 
 void TestFrmControlliMctc::init() {
     folder_ = std::make_unique<ProgramFolder>(kIni);
-    ReimpostaStatoCampi();
-    Stato& s = stato();
-    s.LinguaSel = QStringLiteral("IT");
-    s.ScreenW = 1024 * 15;
-    s.ScreenH = 768 * 15;
-    CaricaLingua(s.FileLingueMctc, 159, s.strLinguaMctc);
+    ImpostaFinestraDati();
 }
 
 void TestFrmControlliMctc::cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        delete w;
+    ChiudiFinestre();
 }
 
 void TestFrmControlliMctc::layout_data() {
