@@ -33,6 +33,9 @@ constexpr int kLblSx = 240, kLblLargh = 3495, kLblAlto = 255;
 constexpr int kTxtLargh = 5775, kTxtAlto = 285;
 constexpr int kCmdLargh = 1410, kCmdAlto = 690;
 
+// General text: the settings could not be saved.
+constexpr int kTxtNonSalvate = 61;
+
 // General text n of the current language, read where it is needed: the general texts are loaded only
 // when a measurement starts.
 QString TestoGenerale(int n) {
@@ -171,7 +174,7 @@ void frmAnagOffO::Salva() {
         if (ScriviIni(s.FileIni, sezione, chiave, valore))
             return true;
         MostraMsg(kMsgConOk, kMsgModale, true, kColoreSfondo, 0,
-                  TestoGenerale(61) + QLatin1Char('\n') + s.FileIni);
+                  TestoGenerale(kTxtNonSalvate) + QLatin1Char('\n') + s.FileIni);
         return false;
     };
     for (const tCampo& c : DescAnagOff) {
