@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 struct Riga {
@@ -38,8 +40,14 @@ constexpr short kRigheSx = 1200;
 constexpr short kLblLargh = 1000, kLblAltezza = 255;
 constexpr short kTxtAltezza = 285, kCboAltezza = 315;
 constexpr short kTitoloSx = 3600, kTitoloAlto = 100, kTitoloLargh = 2700, kTitoloAltezza = 600;
-constexpr short kCmdAlto = 4710, kCmdLargh = 1410, kCmdAltezza = 690;
-constexpr short kCmdSx[2] = {3600, 5100};
+// The two buttons one above the other in the right-hand column, below the heading.
+constexpr short kCmdSx = 3600, kCmdLargh = 2700, kCmdAltezza = 690;
+constexpr short kCmdAlto[2] = {3810, 4710};
+
+// Fonts follow the screen like the positions: the window keeps its proportions on any screen.
+QFont ArialScalato(bool grassetto) {
+    return Arial(ScaleX(975) / 100.0, grassetto);
+}
 
 QRect Scalato(short sx, short alto, short largh, short altezza) {
     return RectTw(ScaleX(sx), ScaleY(alto), ScaleX(largh), ScaleY(altezza));
@@ -56,24 +64,24 @@ frmControlliMctc::frmControlliMctc(QWidget* parent) : QWidget(parent) {
 
     ctl = new Controlli(this);
     ctl->lbl[0]->setGeometry(Scalato(kLblSx, kLblAlto, kLblLargh, kLblAltezza));
-    ctl->lbl[0]->setFont(Arial(9.75, true));
+    ctl->lbl[0]->setFont(ArialScalato(true));
     ctl->txt[0]->setGeometry(Scalato(0, 0, 2000, kTxtAltezza));
-    ctl->txt[0]->setFont(Arial(9.75, false));
+    ctl->txt[0]->setFont(ArialScalato(false));
     ctl->cbo[0]->setGeometry(Scalato(0, 0, 800, kCboAltezza));
-    ctl->cbo[0]->setFont(Arial(9.75, false));
+    ctl->cbo[0]->setFont(ArialScalato(false));
 
     lbl1 = new QLabel(this);
     lbl1->setObjectName(QStringLiteral("lbl1"));
     lbl1->setGeometry(Scalato(kTitoloSx, kTitoloAlto, kTitoloLargh, kTitoloAltezza));
-    lbl1->setFont(Arial(9.75, true));
+    lbl1->setFont(ArialScalato(true));
     lbl1->setWordWrap(true);
     lbl1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     const Icona icone[2] = {Icona::Conferma, Icona::Annulla};
     for (int i = 0; i < 2; ++i) {
         QPushButton* b = PulsanteConIcona(this, QStringLiteral("cmd_%1").arg(i), icone[i]);
-        b->setFont(Arial(9.75, true));
-        b->setGeometry(Scalato(kCmdSx[i], kCmdAlto, kCmdLargh, kCmdAltezza));
+        b->setFont(ArialScalato(true));
+        b->setGeometry(Scalato(kCmdSx, kCmdAlto[i], kCmdLargh, kCmdAltezza));
         connect(b, &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
         cmd.append(b);
     }
@@ -88,6 +96,10 @@ void frmControlliMctc::Form_Load() {
     ImpostaCampi();
     CreaControlli(DescControlli, kUltimaRiga, *ctl);
     CaricaValori(DescControlli, kUltimaRiga, *ctl);
+    // On a screen smaller than the design one the scaled width would cut the longer choices
+    // ("Nein"): a combo box is never narrower than its choices need.
+    for (QComboBox* box : ctl->cbo)
+        box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
 
     // Its frame is not known before it is shown: the client area is centred.
     CentraSulloSchermo(this, size());
@@ -114,9 +126,10 @@ void frmControlliMctc::ImpostaCampi() {
         c.Largh = short(ScaleX(d.largh));
         if (d.tipo == tipoCombo)
             c.Lista = scelte;
-        // The rows name no place for their labels: each stands where the first label is designed.
+        // Each label stands beside its own row, at the first label's left: left where the first label
+        // is designed, the eleven would be drawn over one another.
         c.EtSx = short(ScaleX(kLblSx));
-        c.EtAlto = short(ScaleY(kLblAlto));
+        c.EtAlto = c.Alto;
     }
 }
 

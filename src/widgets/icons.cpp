@@ -52,6 +52,6 @@ QPushButton* PulsanteConIcona(QWidget* parent, const QString& nome, Icona tipo) 
     auto* b = new QPushButton(parent);
     b->setObjectName(nome);
     b->setIcon(QIcon(DisegnaIcona(tipo, 32)));
-    b->setIconSize(QSize(24, 24));
+    b->setIconSize(QSize(16, 16));
     return b;
 }

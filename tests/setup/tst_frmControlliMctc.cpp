@@ -75,8 +75,8 @@ void TestFrmControlliMctc::layout_data() {
 }
 
 void TestFrmControlliMctc::layout() {
-    // Rows at left 1200, one every 500 twips from 100, scaled to the screen; each row's label stands
-    // where the first label is designed, as the rows name no place for it.
+    // Rows at left 1200, one every 500 twips from 100, scaled to the screen; each row's label beside it,
+    // at the first label's left.
     QFETCH(int, larghezza);
     QFETCH(int, altezza);
     stato().ScreenW = larghezza * 15;
@@ -107,7 +107,7 @@ void TestFrmControlliMctc::layout() {
         }
         const QLabel* label = f.ctl->lbl[i];
         QCOMPARE(label->text(), TestoMctc(159));
-        QCOMPARE(label->pos(), QPoint(Px(ScaleX(120)), Px(ScaleY(100))));
+        QCOMPARE(label->pos(), QPoint(Px(ScaleX(120)), Px(ScaleY(r.alto))));
     }
     QCOMPARE(nCbo, 9);
     QCOMPARE(nTxt, 2);
