@@ -1,5 +1,6 @@
 // Start-up: one instance per program folder, the settings and language files present, the options
 // that hold for the whole run, then the main window.
+#include "core/diskio.h"
 #include "core/frmMain.h"
 #include "core/frmMsg.h"
 #include "core/ini.h"
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
     if (!lock)
         TerminaSubito(0);
 
+    // Temporary files of a settings write cut short (a crash, a power cut) are left-overs now.
+    RimuoviTemporanei(s.FileIni);
     RichiediFile(s.FileIni);
     RichiediFile(s.FileLingue);
 

@@ -1,10 +1,12 @@
 #include "core/frmMsg.h"
 
+#include "core/ini.h"
 #include "core/state.h"
 #include "core/twips.h"
 #include "core/utils.h"
 #include "core/windows.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -155,4 +157,16 @@ void MostraMsg(short Tipo, int Modale, bool PrimoPiano, qint64 Fondo, short Inte
     } else {
         box->show();
     }
+}
+
+bool WriteIniOrWarn(const QString& file, const QString& sezione, const QString& chiave,
+                    const QString& valore) {
+    QString causa;
+    if (ScriviIni(file, sezione, chiave, valore, &causa))
+        return true;
+    MostraMsg(1, 1, true, kColoreSfondo, 0,
+              TestoMctc(111) + QStringLiteral("\r\n") + QDir::toNativeSeparators(file) +
+                  QStringLiteral("\r\n[") + sezione + QStringLiteral("] ") + chiave + QStringLiteral("\r\n") +
+                  causa);
+    return false;
 }

@@ -40,3 +40,9 @@ constexpr qint64 kColoreSfondo = 0x80000000LL; // the colour value callers pass 
 // Shows the message box; with Modale 1 returns only after the box has closed.
 void MostraMsg(short Tipo, int Modale, bool PrimoPiano, qint64 Fondo, short Intervallo,
                const QString& Messaggio);
+
+// Writes one key of a settings file for the operator (ScriviIni). When the write fails, the operator is
+// told in a message box with the OK button (MCTC text 111, the file and the cause) and the result is
+// false: the caller must not go on as if the setting had been saved.
+bool WriteIniOrWarn(const QString& file, const QString& sezione, const QString& chiave,
+                    const QString& valore);

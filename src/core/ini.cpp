@@ -1,9 +1,9 @@
 #include "core/ini.h"
 
 #include "core/ansi.h"
+#include "core/diskio.h"
 #include "core/state.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
@@ -92,11 +92,13 @@ template <typename F> void forEachKey(const QByteArray& data, const QString& sez
     }
 }
 
+// Never blocks on a pipe or device; a file of the acceptance folder is read only as a regular file
+// there, within its size bound (core/diskio.h).
 QByteArray readAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray data;
+    if (LeggiFileRegolare(path, data, RegolePer(path)) != Lettura::Letto)
         return {};
-    return f.readAll();
+    return data;
 }
 
 } // namespace
@@ -113,16 +115,24 @@ bool LeggiIni(const QString& file, const QString& sezione, const QString& chiave
     return !valore.isEmpty();
 }
 
-bool ScriviIni(const QString& file, const QString& sezione, const QString& chiave, const QString& valore) {
+bool ScriviIni(const QString& file, const QString& sezione, const QString& chiave, const QString& valore,
+               QString* errore) {
+    QByteArray data;
+    if (QFileInfo::exists(file) &&
+        LeggiFileRegolare(file, data, RegolePer(file), errore) == Lettura::Illeggibile)
+        return false;
+    if (!ImpostaChiaveIni(data, sezione, chiave, valore)) {
+        if (errore)
+            *errore = QStringLiteral("no section or key name");
+        return false;
+    }
+    return ScriviFileAtomico(file, data, errore);
+}
+
+bool ImpostaChiaveIni(QByteArray& data, const QString& sezione, const QString& chiave,
+                      const QString& valore) {
     if (sezione.trimmed().isEmpty() || chiave.trimmed().isEmpty())
         return false;
-    QByteArray data;
-    if (QFileInfo::exists(file)) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        data = f.readAll();
-    }
     // A line break inside a value would turn the rest of it into keys or sections of its own.
     QString flat = valore;
     flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -149,7 +159,7 @@ bool ScriviIni(const QString& file, const QString& sezione, const QString& chiav
         if (eq >= 0 && sameName(trimmed(line.text.first(eq)), chiave)) {
             const qsizetype textEnd = line.begin + line.text.size();
             data.replace(line.begin, textEnd - line.begin, keyLine);
-            return ScriviFileAtomico(file, data);
+            return true;
         }
         if (!trimmed(line.text).isEmpty())
             insertAt = line.next;
@@ -166,7 +176,7 @@ bool ScriviIni(const QString& file, const QString& sezione, const QString& chiav
             data += eol;
         data += '[' + AdAnsi(sezione.trimmed()) + ']' + eol + keyLine + eol;
     }
-    return ScriviFileAtomico(file, data);
+    return true;
 }
 
 void CaricaLingua(const QString& file, int nMax, QStringList& arr) {
@@ -261,20 +271,8 @@ int ElencoChiavi(const QString& testo, QStringList& chiavi) {
 }
 
 qint64 LeggiFile(const QString& percorso, QString& testo) {
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
     QByteArray data;
-    char block[4096];
-    for (;;) {
-        const qint64 n = f.read(block, sizeof block);
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        data.append(block, n);
-    }
-    if (data.isEmpty())
+    if (LeggiFileRegolare(percorso, data, RegolePer(percorso)) != Lettura::Letto)
         return -1;
     testo += DaAnsi(data);
     return data.size();
@@ -311,6 +309,17 @@ QString foldedQuery(const QString& name) {
 } // namespace
 
 IniSnapshot::IniSnapshot(const QString& file) : data_(readAll(file)) {
+    index();
+}
+
+IniSnapshot IniSnapshot::DaDati(const QByteArray& data) {
+    IniSnapshot snapshot;
+    snapshot.data_ = data;
+    snapshot.index();
+    return snapshot;
+}
+
+void IniSnapshot::index() {
     std::map<QString, std::pair<qsizetype, qsizetype>>* current = nullptr;
     for (qsizetype pos = 0; pos < data_.size();) {
         const Line line = lineAt(data_, pos);

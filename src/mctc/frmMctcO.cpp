@@ -1,5 +1,6 @@
 #include "mctc/frmMctcO.h"
 
+#include "core/diskio.h"
 #include "core/fields.h"
 #include "core/frmMsg.h"
 #include "core/icons.h"
@@ -33,6 +34,18 @@
 namespace {
 
 const QString kMaschera = QStringLiteral("*.acc");
+
+// Real acceptance files are a few kilobytes; the plate is looked for in this much of the file.
+constexpr qint64 kInizioTarga = 64 * 1024;
+
+// A name as a list row shows it: a control character (a line break or tab in a hostile name) would
+// break the row's two columns, so it shows as "?". The file is still opened by its name on disk.
+QString MostrabileNellaLista(QString nome) {
+    for (QChar& c : nome)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
+    return nome;
+}
 
 // A computed position as a 16-bit twips value.
 short Tw16(double v) {
@@ -384,7 +397,7 @@ int frmMctcO::ElencaFileAcc(const QString& cartella, QVector<FileAccInAttesa>& e
     QPointer<frmMctcO> self(this);
     for (int i = 0; i <= ultimo; ++i) {
         const QString& nome = nomi.at(i);
-        elenco.append({nome.toUpper(), LeggiTarga(folder + nome), nome});
+        elenco.append({MostrabileNellaLista(nome.toUpper()), LeggiTarga(folder + nome), nome});
         if (orologio.elapsed() >= 20) {
             QCoreApplication::processEvents();
             if (!self)
@@ -396,8 +409,12 @@ int frmMctcO::ElencaFileAcc(const QString& cartella, QVector<FileAccInAttesa>& e
 }
 
 QString frmMctcO::LeggiTarga(const QString& file) const {
+    // A bounded prefix, read as files of the acceptance folder are: a huge file costs no more than a
+    // real one, and a name swapped for a pipe or a link between listing and reading yields no plate.
+    QByteArray inizio;
+    LeggiInizioFile(file, kInizioTarga, inizio, kRegoleAcc);
     QString targa;
-    LeggiIni(file, QStringLiteral("DatiLibrettoVeicolo"), QStringLiteral("Targa"), targa);
+    IniSnapshot::DaDati(inizio).Leggi(QStringLiteral("DatiLibrettoVeicolo"), QStringLiteral("Targa"), targa);
     return targa;
 }
 
