@@ -9,8 +9,8 @@
 //   two of its turns while the window opens and its own timer polls, half of the ticks finding a file
 //   rewritten and so rebuilding the list.
 // The ratios and the longest gap are printed after the runs.
-#include "core/ini.h"
-#include "core/state.h"
+#include "base/ini.h"
+#include "base/state.h"
 #include "mctc/frmMctcO.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 // same comparison made through the list helpers, and the one-pass INI snapshot must read every key
 // exactly as LeggiIni does. The checks are fed from memory through the entry points their file
 // versions use; only LeggiIni reads a file, written without syncing.
-#include "core/ansi.h"
-#include "core/campo.h"
-#include "core/ini.h"
+#include "base/ansi.h"
+#include "base/campo.h"
+#include "base/ini.h"
 #include "mctc/accChecks.h"
 #include "mctc/fieldRules.h"
 #include "mctc/visualChecks.h"

@@ -2,9 +2,9 @@
 // hang, the one-pass snapshot over the bytes in memory must read as the file reader does, and a written
 // key must read back. The file is written without syncing and the key is written in memory (the edit
 // ScriviIni makes before its atomic save), so each input costs no disk flush.
-#include "core/ansi.h"
-#include "core/ini.h"
-#include "core/state.h"
+#include "base/ansi.h"
+#include "base/ini.h"
+#include "base/state.h"
 
 #include <QFile>
 #include <QTemporaryDir>

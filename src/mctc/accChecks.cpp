@@ -1,9 +1,9 @@
 #include "mctc/accChecks.h"
 
-#include "core/ansi.h"
-#include "core/diskio.h"
-#include "core/ini.h"
-#include "core/utils.h"
+#include "base/ansi.h"
+#include "base/files.h"
+#include "base/ini.h"
+#include "base/utils.h"
 #include "mctc/numeric.h"
 
 #include <QSet>

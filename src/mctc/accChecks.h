@@ -53,7 +53,7 @@ int ControllaSintassiMctc(const QString& file, QVector<ErroreAcc>& errori);
 // The same check over the file's bytes already read.
 int ControllaSintassiDati(QByteArrayView dati, QVector<ErroreAcc>& errori);
 
-// The acceptance file's bytes, read as files of the acceptance folder are (core/diskio.h): a link, a
+// The acceptance file's bytes, read as files of the acceptance folder are (base/files.h): a link, a
 // pipe or a device is unavailable, a file above kMaxFileAcc too large. Returns 0 when read (also when
 // empty), otherwise the fault: faultUnavailable or faultTooLarge.
 quint8 LeggiFileAcc(const QString& file, QByteArray& dati);

@@ -1,13 +1,13 @@
 #include "mctc/resultsFile.h"
 
-#include "core/ansi.h"
-#include "core/diskio.h"
-#include "core/ini.h"
-#include "core/limits.h"
-#include "core/state.h"
-#include "core/utils.h"
-#include "mctc/resultsRecord.h"
-#include "testrun/measurement.h"
+#include "base/ansi.h"
+#include "base/files.h"
+#include "base/ini.h"
+#include "base/limits.h"
+#include "base/measurement.h"
+#include "base/resultsRecord.h"
+#include "base/state.h"
+#include "base/utils.h"
 
 #include <QLocale>
 
@@ -181,7 +181,7 @@ EsitoFileFar SalvaEsitoFar() {
     esito.fileFar = PercorsoFileFar(s.gFileAcc);
     esito.scritto = ScriviFileFar(s.gFileAcc, &esito.erroreScrittura);
     // The acceptance file goes only once its results are safely on disk.
-    if (esito.scritto && s.gModalita && s.StatoCiclo == cicloMisura && EsisteFile(s.gFileAcc, 0)) {
+    if (esito.scritto && s.gModalita && s.StatoCiclo == cicloMisura && EsisteFile(s.gFileAcc, kAttrNormale)) {
         // Only the regular file itself: a link swapped in meanwhile is neither followed nor removed.
         esito.accEliminato = EliminaFileRegolare(s.gFileAcc, &esito.erroreEliminazione);
     }

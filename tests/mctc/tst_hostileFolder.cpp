@@ -4,10 +4,10 @@
 // the real results write of a test chosen under its name (the results entry being of the same kind). No
 // entry may be listed unless it is a regular file of the folder, no read may hang or leave the folder,
 // and the results write replaces the folder's entry, never a link's target.
-#include "core/diskio.h"
-#include "core/ini.h"
-#include "core/state.h"
-#include "core/utils.h"
+#include "base/files.h"
+#include "base/ini.h"
+#include "base/state.h"
+#include "base/utils.h"
 #include "mctc/accChecks.h"
 #include "mctc/resultsFile.h"
 #include "mctc/visualChecks.h"

@@ -1,8 +1,9 @@
 #pragma once
 // Helpers for the window suites (link lampavista_ui).
-#include "core/frmMsg.h"
+#include "widgets/frmMsg.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <functional>

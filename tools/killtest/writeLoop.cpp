@@ -3,8 +3,8 @@
 // SIGKILL at random moments and checks that no file is ever torn and that the temporary files a kill
 // leaves behind are gone after the next write.
 //   lampavista-writeloop <folder> [--once]
-#include "core/diskio.h"
-#include "core/ini.h"
+#include "base/files.h"
+#include "base/ini.h"
 
 #include <QCoreApplication>
 #include <QDir>
