@@ -17,7 +17,7 @@
 // True and `valore` = the value when a non-empty value was read; false and "" otherwise.
 bool LeggiIni(const QString& file, const QString& sezione, const QString& chiave, QString& valore);
 // True when the file was written. A missing file is created (its folder must exist). On failure
-// `errore`, when given, receives the cause; WriteIniOrWarn (core/frmMsg.h) also tells the operator.
+// `errore`, when given, receives the cause; WriteIniOrWarn (widgets/frmMsg.h) also tells the operator.
 bool ScriviIni(const QString& file, const QString& sezione, const QString& chiave, const QString& valore,
                QString* errore = nullptr);
 // The same edit made on the bytes of a file held in memory; false when the section or key name is blank.
