@@ -38,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IniSnapshot::DaDati(bytes).Leggi(section, key, fromMemory);
     if (value != fromMemory)
         std::abort();
+    LeggiIniDati(bytes, section, key, fromMemory);
+    if (value != fromMemory)
+        std::abort();
     stato().LinguaSel = section;
     QStringList arr;
     CaricaLingua(path, 20, arr);

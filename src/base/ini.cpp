@@ -103,8 +103,11 @@ QByteArray readAll(const QString& path) {
 } // namespace
 
 bool LeggiIni(const QString& file, const QString& sezione, const QString& chiave, QString& valore) {
+    return LeggiIniDati(readAll(file), sezione, chiave, valore);
+}
+
+bool LeggiIniDati(const QByteArray& data, const QString& sezione, const QString& chiave, QString& valore) {
     valore.clear();
-    const QByteArray data = readAll(file);
     forEachKey(data, sezione, [&](QByteArrayView name, QByteArrayView raw) {
         if (!sameName(name, chiave))
             return true;

@@ -16,6 +16,8 @@
 
 // True and `valore` = the value when a non-empty value was read; false and "" otherwise.
 bool LeggiIni(const QString& file, const QString& sezione, const QString& chiave, QString& valore);
+// The same lookup in the bytes of a file already read (a bounded prefix, or text held in memory).
+bool LeggiIniDati(const QByteArray& data, const QString& sezione, const QString& chiave, QString& valore);
 // True when the file was written. A missing file is created (its folder must exist). On failure
 // `errore`, when given, receives the cause; WriteIniOrWarn (widgets/frmMsg.h) also tells the operator.
 bool ScriviIni(const QString& file, const QString& sezione, const QString& chiave, const QString& valore,

@@ -387,7 +387,7 @@ QString frmMctcO::LeggiTarga(const QString& file) const {
     QByteArray inizio;
     LeggiInizioFile(file, kInizioTarga, inizio, kRegoleAcc);
     QString targa;
-    IniSnapshot::DaDati(inizio).Leggi(QStringLiteral("DatiLibrettoVeicolo"), QStringLiteral("Targa"), targa);
+    LeggiIniDati(inizio, QStringLiteral("DatiLibrettoVeicolo"), QStringLiteral("Targa"), targa);
     return targa;
 }
 
