@@ -167,9 +167,10 @@ void TestHostileFolder::entries() {
     QFETCH(QByteArray, nome);
     QFETCH(bool, elencato);
     QFETCH(int, errore);
-    if (voce == Voce::Dispositivo && geteuid() != 0)
-        QSKIP("making a device needs root");
-    QVERIFY(Crea(voce, nome, ".acc"));
+    const bool creata = Crea(voce, nome, ".acc");
+    if (!creata && voce == Voce::Dispositivo)
+        QSKIP("no device can be made here (it needs root, and a container may forbid it)");
+    QVERIFY(creata);
     WriteBytes(QFile::decodeName(cartella_ + "24031501.acc"), Campione()); // a sound neighbour
     const QByteArray acc = cartella_ + nome + ".acc";
 
