@@ -10,6 +10,7 @@
 #include "base/utils.h"
 #include "mctc/frmMctcO.h"
 #include "mctc/resultsFile.h"
+#include "setup/frmAnagOffO.h"
 #include "setup/frmVerPerO.h"
 #include "testrun/frmComm.h"
 #include "testrun/frmEsito.h"
@@ -123,6 +124,13 @@ void frmMain::cmdMnu_Click(int Index) {
         if (EsitoPwd == dlgPwd::pwdCorretta)
             frmVerPerO::MostraModale(this);
         break;
+    case 5: {
+        // A new registry each time, modeless; an earlier one stays open on its own.
+        auto* registro = new frmAnagOffO(this);
+        formAnagOff = registro;
+        registro->show();
+        break;
+    }
     case 6:
         MostraAbout();
         break;
@@ -130,8 +138,8 @@ void frmMain::cmdMnu_Click(int Index) {
         close();
         break;
     default:
-        // Buttons 0 and 3 are disabled and 8 hidden. Buttons 1 and 5 are to open the setup window and
-        // the workshop registry, which the program does not have yet.
+        // Buttons 0 and 3 are disabled and 8 hidden. Button 1 is to open the setup window, which the
+        // program does not have yet.
         break;
     }
 }

@@ -1,9 +1,6 @@
 #include "base/ansi.h"
 
-#include <QSaveFile>
-
 #include <array>
-#include <unistd.h>
 
 namespace {
 
@@ -51,21 +48,18 @@ QByteArray AdAnsi(const QString& text) {
     return out;
 }
 
-bool ScriviFileAtomico(const QString& path, const QByteArray& data, QString* error) {
-    QSaveFile file(path);
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(data) != data.size() || !file.flush() || ::fsync(file.handle()) != 0) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return fail(why);
+QString NonAnsi(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        QString one(c);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            one += text.at(++i);
+        else if (encodeOne(c.unicode()) != '?' || c == QLatin1Char('?'))
+            continue;
+        if (!out.contains(one))
+            out += one;
     }
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    return out;
 }
+

@@ -197,23 +197,14 @@ void frmVerPerO::formComm_Notifica(short& codice, const QVariant& param) {
 
 void frmVerPerO::Salva() {
     const Stato& s = stato();
-    QStringList fallite;
-    const auto scrivi = [&](const QString& sezione, const QString& chiave, const QString& valore) {
-        if (!ScriviIni(s.FileIni, sezione, chiave, valore))
-            fallite << sezione + QLatin1Char('/') + chiave;
-    };
+    // A key the settings file cannot take is reported; the keys after it are not tried (the operator
+    // hears of the failure once).
     for (int r = 0; r <= kUltimaRiga; ++r) {
         const tCampo& c = DescVerPer[r];
-        if (c.Modificato && !c.Sezione.isEmpty())
-            scrivi(c.Sezione, c.Chiave, c.Valore);
+        if (c.Modificato && !c.Sezione.isEmpty() && !WriteIniOrWarn(s.FileIni, c.Sezione, c.Chiave, c.Valore))
+            return;
     }
-    scrivi(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Lingua"), s.LinguaSel);
-    // The instrument holds the new identity while the settings file could not take it: the operator
-    // learns which keys were not saved. The general texts were loaded by the instrument window.
-    if (!fallite.isEmpty())
-        MostraMsg(1, 1, true, kColoreSfondo, 0,
-                  TestoGen(61) + QLatin1Char('\n') + s.FileIni + QLatin1Char('\n') +
-                      fallite.join(QStringLiteral(", ")));
+    WriteIniOrWarn(s.FileIni, QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Lingua"), s.LinguaSel);
 }
 
 void frmVerPerO::ScadenzaTraUnAnno() {

@@ -13,6 +13,8 @@
 #include "base/resultsRecord.h"
 #include "base/state.h"
 #include "mctc/frmMctcO.h"
+#include "setup/frmAnagOffO.h"
+#include "setup/frmControlliMctc.h"
 #include "setup/frmVerPerO.h"
 #include "support/testsupport.h"
 #include "testrun/frmComm.h"
@@ -124,6 +126,8 @@ QList<Finestra> Finestre() {
                       return d;
                   }};
     f << Finestra{QStringLiteral("frmAbout"), [] { return new frmAbout; }};
+    f << Finestra{QStringLiteral("frmAnagOffO"), [] { return new frmAnagOffO; }};
+    f << Finestra{QStringLiteral("frmControlliMctc"), [] { return new frmControlliMctc; }};
     f << Finestra{QStringLiteral("frmVerPerO"), [] { return new frmVerPerO; }};
     // The message box with each message of the language files, composed as the program composes it.
     // The box is measured in its self-closing style: its height follows the message's length, not its
@@ -136,11 +140,14 @@ QList<Finestra> Finestre() {
         {Gen(4), {}},
         {Gen(58), {}},
         {Mctc(108), {}},
+        {Mctc(108), QStringLiteral("\nŁź")},
+        {Gen(61), QStringLiteral("\n/srv/officina/lampavista/lampavista.ini")},
         {Gen(59), QStringLiteral("\n/srv/officina/MCTC/DIR_FAR/24031501.far\nNo space left on device")},
         {Gen(60), QStringLiteral("\n/srv/officina/MCTC/DIR_FAR/24031501.acc\nPermission denied")},
         {Mctc(110), QStringLiteral(": \r\nSezione:[Prenotazione] - Entry: Nome - Entry Mancante\r\n")},
-        {Gen(61), QStringLiteral("\n/srv/officina/lampavista/lampavista.ini\nLAMPAVISTA/Comm_Modello, "
-                                 "LAMPAVISTA/Comm_ScadRevisione, IMPOSTAZIONI/Lingua")},
+        {Mctc(111),
+         QStringLiteral(
+             "\r\n/srv/officina/lampavista.ini\r\n[IMPOSTAZIONI] Simmetrico\r\nNo space left on device")},
     };
     for (const Messaggio& m : messaggi) {
         const QString nome =

@@ -279,8 +279,8 @@ void TestFrmVerPerO::salvataggioFallito() {
     MessaggiCatturati messaggi;
     QTest::mouseClick(w->cmd[frmVerPerO::cmdScadenza], Qt::LeftButton);
 
-    // The program folder goes away while the instrument takes the identity: nothing can be saved (the
-    // model box, which had the focus, counts as changed).
+    // The program folder goes away while the instrument takes the identity: nothing can be saved. The
+    // first key tried is the model's (its box had the focus, so its row counts as changed).
     const QString cartella = dir_->path().chopped(1);
     const QString altrove = cartella + QStringLiteral("-altrove");
     QuandoModale<frmComm>([&](frmComm*) { QVERIFY(QDir().rename(cartella, altrove)); });
@@ -288,10 +288,11 @@ void TestFrmVerPerO::salvataggioFallito() {
     QVERIFY(QDir().rename(altrove, cartella));
 
     QTRY_COMPARE(sim.wire().size(), 6);
-    QCOMPARE(messaggi.testi,
-             QStringList{TestoGen(61) + "\n" + stato().FileIni +
-                         "\nLAMPAVISTA/Comm_Modello, LAMPAVISTA/Comm_ScadRevisione, IMPOSTAZIONI/Lingua"});
-    QVERIFY(messaggi.testi.first().startsWith(QStringLiteral("Impossibile salvare le impostazioni:")));
+    // One message, naming the file and the first key that could not be saved, with the cause.
+    QCOMPARE(messaggi.testi.size(), 1);
+    const QString atteso = TestoMctc(111) + "\r\n" + stato().FileIni + "\r\n[LAMPAVISTA] Comm_Modello\r\n";
+    QVERIFY2(messaggi.testi.first().startsWith(atteso), qPrintable(messaggi.testi.first()));
+    QVERIFY(messaggi.testi.first().size() > atteso.size());
     QTRY_VERIFY(w_.isNull());
     QCOMPARE(dir_->read(QStringLiteral("lampavista.ini")), kIni);
 }
