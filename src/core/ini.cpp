@@ -34,13 +34,19 @@ struct Line {
     qsizetype next = 0;
 };
 
+// Any CR, LF or CR LF ends a line, so a file reads the same whatever its line ends.
 Line lineAt(const QByteArray& data, qsizetype pos) {
-    qsizetype nl = data.indexOf('\n', pos);
-    const qsizetype end = nl < 0 ? data.size() : nl;
-    QByteArrayView text(data.constData() + pos, end - pos);
-    if (!text.isEmpty() && text.back() == '\r')
-        text.chop(1);
-    return {text, pos, nl < 0 ? data.size() : nl + 1};
+    qsizetype end = pos;
+    while (end < data.size() && data[end] != '\r' && data[end] != '\n')
+        ++end;
+    qsizetype next = end;
+    if (next < data.size() && data[next++] == '\r' && next < data.size() && data[next] == '\n')
+        ++next;
+    return {QByteArrayView(data.constData() + pos, end - pos), pos, next};
+}
+
+bool endsLine(char c) {
+    return c == '\r' || c == '\n';
 }
 
 // The name of a section header line, or nothing when the line is not one.
@@ -147,8 +153,13 @@ bool ScriviIni(const QString& file, const QString& sezione, const QString& chiav
             continue;
         const qsizetype eq = line.text.indexOf('=');
         if (eq >= 0 && sameName(trimmed(line.text.first(eq)), chiave)) {
-            const qsizetype textEnd = line.begin + line.text.size();
-            data.replace(line.begin, textEnd - line.begin, keyLine);
+            // Only the value changes: the key keeps its spelling and the line its blanks around "=".
+            const QByteArrayView after = line.text.sliced(eq + 1);
+            const QByteArrayView oldValue = trimmed(after);
+            const qsizetype from =
+                line.begin + eq + 1 + (oldValue.isEmpty() ? 0 : oldValue.data() - after.data());
+            const qsizetype to = line.begin + line.text.size();
+            data.replace(from, to - from, AdAnsi(flat));
             return ScriviFileAtomico(file, data);
         }
         if (!trimmed(line.text).isEmpty())
@@ -158,11 +169,11 @@ bool ScriviIni(const QString& file, const QString& sezione, const QString& chiav
     if (sectionStart >= 0) {
         QByteArray insert = keyLine + eol;
         // The section's last line may be the file's last line without a line end.
-        if (insertAt > 0 && data.at(insertAt - 1) != '\n')
+        if (insertAt > 0 && !endsLine(data.at(insertAt - 1)))
             insert.prepend(eol);
         data.insert(insertAt, insert);
     } else {
-        if (!data.isEmpty() && !data.endsWith('\n'))
+        if (!data.isEmpty() && !endsLine(data.back()))
             data += eol;
         data += '[' + AdAnsi(sezione.trimmed()) + ']' + eol + keyLine + eol;
     }

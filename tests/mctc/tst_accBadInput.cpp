@@ -111,25 +111,24 @@ void TestAccBadInput::damagedFiles() {
     QCOMPARE(o.visivo, int(o.erroriVisivo.size()));
 }
 
-// LF alone ends a line everywhere; CR alone ends a line for the structure checks, while the INI reader
-// sees a single line and so no values.
+// CR, LF and CR LF each end a line, for the structure checks and the INI reader alike.
 void TestAccBadInput::lineEndsOfTheSample_data() {
     QTest::addColumn<QByteArray>("eol");
-    QTest::addColumn<int>("dataMessages");
-    QTest::newRow("CR LF") << QByteArray("\r\n") << 0;
-    QTest::newRow("LF only") << QByteArray("\n") << 0;
-    QTest::newRow("CR only") << QByteArray("\r") << 31;
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("LF only") << QByteArray("\n");
+    QTest::newRow("CR only") << QByteArray("\r");
+    QTest::newRow("LF CR") << QByteArray("\n\r");
 }
 
 void TestAccBadInput::lineEndsOfTheSample() {
     QFETCH(QByteArray, eol);
-    QFETCH(int, dataMessages);
     const QString file = dir_.filePath("24031501.acc");
     WriteBytes(file, sample().replace("\r\n", eol));
     const Outcome o = checkAll(file);
     QCOMPARE(o.modello, -1);
     QCOMPARE(o.sintassi, -1);
-    QCOMPARE(o.dati, dataMessages);
+    QCOMPARE(o.messaggi, QStringList());
+    QCOMPARE(o.dati, 0);
     QCOMPARE(o.visivo, 0);
 }
 
