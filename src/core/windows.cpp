@@ -53,6 +53,33 @@ Cornici* cornici(QWidget* frm, bool create) {
     return c;
 }
 
+// Puts a window's outer rectangle (its frame, once a window manager has drawn one) in the middle of the
+// primary screen. Moving the window before it is shown also keeps the toolkit's own dialog placement
+// away, which offsets the window by a guessed title-bar frame where there is none.
+void centra(QWidget* w) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect s = screen->geometry();
+    const QSize esterno = w->frameGeometry().size();
+    w->move(s.x() + (s.width() - esterno.width()) / 2, s.y() + (s.height() - esterno.height()) / 2);
+}
+
+class Centratore : public QObject {
+public:
+    explicit Centratore(QWidget* w) : QObject(w) {
+        setObjectName(QStringLiteral("centratore"));
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+            centra(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
 } // namespace
 
 void RegistraFinestra(QWidget* window) {
@@ -93,6 +120,12 @@ void CopriSchermo(QWidget* w) {
     if (!screen)
         return;
     w->setGeometry(screen->geometry());
+}
+
+void CentraSulloSchermo(QWidget* w) {
+    if (!w->findChild<Centratore*>(QStringLiteral("centratore"), Qt::FindDirectChildrenOnly))
+        new Centratore(w);
+    centra(w);
 }
 
 void MisuraSchermo() {

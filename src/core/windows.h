@@ -18,6 +18,9 @@ QList<QRect> CorniciDisegnate(QWidget* frm);
 
 // Makes `w` cover the whole primary screen, also where no window manager maximises it.
 void CopriSchermo(QWidget* w);
+// Centres the window `w` on the primary screen from its own size, now and whenever it is shown or
+// resized, with or without a window manager. Call once, from the window's constructor.
+void CentraSulloSchermo(QWidget* w);
 
 // ScreenW / ScreenH from the primary screen, in twips.
 void MisuraSchermo();
