@@ -65,19 +65,34 @@ void centra(QWidget* w) {
     w->move(s.x() + (s.width() - esterno.width()) / 2, s.y() + (s.height() - esterno.height()) / 2);
 }
 
+// Centres its window whenever it is shown or resized, and once more when a window manager puts a frame
+// around it after it appeared (the window then moves, and its outer size is no longer the one centred).
+// A window the operator drags keeps its outer size, and stays where it was put.
 class Centratore : public QObject {
 public:
-    explicit Centratore(QWidget* w) : QObject(w) {
+    explicit Centratore(QWidget* w) : QObject(w), finestra_(w) {
         setObjectName(QStringLiteral("centratore"));
         w->installEventFilter(this);
     }
 
+    void centra() {
+        ::centra(finestra_);
+        esterno_ = finestra_->frameGeometry().size();
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == parent() && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
-            centra(static_cast<QWidget*>(watched));
+        if (watched != finestra_)
+            return false;
+        if (event->type() == QEvent::Show || event->type() == QEvent::Resize ||
+            (event->type() == QEvent::Move && finestra_->frameGeometry().size() != esterno_))
+            centra();
         return false;
     }
+
+private:
+    QWidget* finestra_;
+    QSize esterno_;
 };
 
 } // namespace
@@ -123,9 +138,10 @@ void CopriSchermo(QWidget* w) {
 }
 
 void CentraSulloSchermo(QWidget* w) {
-    if (!w->findChild<Centratore*>(QStringLiteral("centratore"), Qt::FindDirectChildrenOnly))
-        new Centratore(w);
-    centra(w);
+    auto* c = w->findChild<Centratore*>(QStringLiteral("centratore"), Qt::FindDirectChildrenOnly);
+    if (!c)
+        c = new Centratore(w);
+    c->centra();
 }
 
 void MisuraSchermo() {
