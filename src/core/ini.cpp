@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QLocale>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -34,16 +35,36 @@ struct Line {
     qsizetype next = 0;
 };
 
-// Any CR, LF or CR LF ends a line, so a file reads the same whatever its line ends.
-Line lineAt(const QByteArray& data, qsizetype pos) {
-    qsizetype end = pos;
-    while (end < data.size() && data[end] != '\r' && data[end] != '\n')
-        ++end;
-    qsizetype next = end;
-    if (next < data.size() && data[next++] == '\r' && next < data.size() && data[next] == '\n')
-        ++next;
-    return {QByteArrayView(data.constData() + pos, end - pos), pos, next};
-}
+// A text's lines, front to back. Any CR, LF or CR LF ends a line, so a file reads the same whatever its
+// line ends. The next CR and the next LF are each searched for once, not once per line, so a file with
+// one kind of line end only is still read in a single pass.
+class Lines {
+public:
+    explicit Lines(const QByteArray& data) : data_(data) {}
+
+    // The line that starts at `pos`; each call's `pos` lies beyond the previous one's.
+    Line at(qsizetype pos) {
+        const qsizetype end = std::min(following(cr_, '\r', pos), following(lf_, '\n', pos));
+        qsizetype next = end;
+        if (next < data_.size() && data_[next++] == '\r' && next < data_.size() && data_[next] == '\n')
+            ++next;
+        return {QByteArrayView(data_.constData() + pos, end - pos), pos, next};
+    }
+
+private:
+    qsizetype following(qsizetype& found, char c, qsizetype pos) {
+        if (found < pos) {
+            found = data_.indexOf(c, pos);
+            if (found < 0)
+                found = data_.size();
+        }
+        return found;
+    }
+
+    const QByteArray& data_;
+    qsizetype cr_ = -1;
+    qsizetype lf_ = -1;
+};
 
 bool endsLine(char c) {
     return c == '\r' || c == '\n';
@@ -79,8 +100,9 @@ QString cleanValue(QByteArrayView raw) {
 // Calls `onKey(name, rawValue)` for every key line of the first section named `sezione`.
 template <typename F> void forEachKey(const QByteArray& data, const QString& sezione, F onKey) {
     bool inSection = false;
+    Lines lines(data);
     for (qsizetype pos = 0; pos < data.size();) {
-        const Line line = lineAt(data, pos);
+        const Line line = lines.at(pos);
         pos = line.next;
         if (auto name = sectionName(line.text)) {
             if (inSection)
@@ -137,8 +159,9 @@ bool ScriviIni(const QString& file, const QString& sezione, const QString& chiav
 
     qsizetype sectionStart = -1; // offset of the first line after the header
     qsizetype insertAt = -1;     // after the last non-blank line of the section
+    Lines lines(data);
     for (qsizetype pos = 0; pos < data.size();) {
-        const Line line = lineAt(data, pos);
+        const Line line = lines.at(pos);
         pos = line.next;
         if (auto name = sectionName(line.text)) {
             if (sectionStart >= 0)
@@ -323,8 +346,9 @@ QString foldedQuery(const QString& name) {
 
 IniSnapshot::IniSnapshot(const QString& file) : data_(readAll(file)) {
     std::map<QString, std::pair<qsizetype, qsizetype>>* current = nullptr;
+    Lines lines(data_);
     for (qsizetype pos = 0; pos < data_.size();) {
-        const Line line = lineAt(data_, pos);
+        const Line line = lines.at(pos);
         pos = line.next;
         if (auto name = sectionName(line.text)) {
             const auto [it, fresh] = sections_.try_emplace(foldedName(*name));

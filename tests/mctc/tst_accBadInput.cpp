@@ -92,6 +92,8 @@ void TestAccBadInput::damagedFiles_data() {
         << "[Vis_Sterzo]\r\n" + QByteArray("k=v\n").repeated(mb10 / 20) << true;
     // Sections written three times or more are not reported, so the sample repeated passes the structure.
     QTest::newRow("10 MB of the sample repeated") << sample().repeated(mb10 / sample().size()) << false;
+    QTest::newRow("10 MB of the sample repeated, CR only")
+        << sample().replace("\r\n", "\r").repeated(mb10 / sample().size()) << false;
 }
 
 void TestAccBadInput::damagedFiles() {
