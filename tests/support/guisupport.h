@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for the window suites (link lampavista_ui).
-#include "core/frmMsg.h"
+#include "widgets/frmMsg.h"
 
 #include <QApplication>
 #include <QPoint>
