@@ -56,7 +56,7 @@ Cornici* cornici(QWidget* frm, bool create) {
 // Puts a window's outer rectangle (its frame, once a window manager has drawn one) in the middle of the
 // primary screen. Moving the window before it is shown also keeps the toolkit's own dialog placement
 // away, which offsets the window by a guessed title-bar frame where there is none.
-void centra(QWidget* w) {
+void centraFinestra(QWidget* w) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -76,7 +76,7 @@ public:
     }
 
     void centra() {
-        ::centra(finestra_);
+        centraFinestra(finestra_);
         esterno_ = finestra_->frameGeometry().size();
     }
 

@@ -18,8 +18,9 @@ QList<QRect> CorniciDisegnate(QWidget* frm);
 
 // Makes `w` cover the whole primary screen, also where no window manager maximises it.
 void CopriSchermo(QWidget* w);
-// Centres the window `w` on the primary screen from its own size, now and whenever it is shown or
-// resized, with or without a window manager. Call once, from the window's constructor.
+// Centres the window `w` on the primary screen from its own size (its frame included where a window
+// manager draws one), now and whenever it is shown or resized. Call it from the window's constructor;
+// calling it again only centres the window once more.
 void CentraSulloSchermo(QWidget* w);
 
 // ScreenW / ScreenH from the primary screen, in twips.
