@@ -175,13 +175,9 @@ bool ScriviIni(const QString& file, const QString& sezione, const QString& chiav
             continue;
         const qsizetype eq = line.text.indexOf('=');
         if (eq >= 0 && sameName(trimmed(line.text.first(eq)), chiave)) {
-            // Only the value changes: the key keeps its spelling and the line its blanks around "=".
-            const QByteArrayView after = line.text.sliced(eq + 1);
-            const QByteArrayView oldValue = trimmed(after);
-            const qsizetype from =
-                line.begin + eq + 1 + (oldValue.isEmpty() ? 0 : oldValue.data() - after.data());
-            const qsizetype to = line.begin + line.text.size();
-            data.replace(from, to - from, AdAnsi(flat));
+            // The line is written anew as the key's name, spelled as in the file, "=" and the value.
+            const QByteArrayView nome = trimmed(line.text.first(eq));
+            data.replace(line.begin, line.text.size(), nome.toByteArray() + '=' + AdAnsi(flat));
             return ScriviFileAtomico(file, data);
         }
         if (!trimmed(line.text).isEmpty())

@@ -4,9 +4,9 @@
 // Reading: section and key names match without regard to case; the first matching section and, in it,
 // the first matching key count; the value loses its surrounding blanks and one pair of matching quotes,
 // and is cut to 499 characters. Any CR, LF or CR LF ends a line.
-// Writing: the key's value is replaced in place (the section line and the key's name keep the file's
-// spelling), or the key is appended at the end of its section, or the section at the end of the file;
-// every other line stays byte for byte; the file is replaced atomically.
+// Writing: the key's line is replaced in place by its name as the file spells it, "=" and the value, or
+// the key is appended at the end of its section, or the section at the end of the file; the section
+// line and every other line stay byte for byte; the file is replaced atomically.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

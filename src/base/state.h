@@ -59,4 +59,5 @@ void ImpostaPercorsiMctc();
 QString TestoGen(int n);
 QString TestoMctc(int n);
 // MCTC text numbers shown by more than one window.
-constexpr int kTxtAnnulla = 106; // the cancel button
+constexpr int kTxtAnnulla = 106;         // the cancel button
+constexpr int kTxtValoreNonValido = 108; // a value refused by a field's check

@@ -32,9 +32,6 @@ constexpr int kRigaAltezza = 12, kRigaInclinazione = 13, kRigaSimmetrico = 14;
 // The last vehicle row; the customer rows follow it.
 constexpr int kUltimaRigaVeicolo = 5;
 
-// MCTC text: the value entered is not valid.
-constexpr int kTxtValoreNonValido = 108;
-
 struct Riga {
     short etichetta;
     const char* chiaveManuale; // VEICOLO

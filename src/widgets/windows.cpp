@@ -53,16 +53,16 @@ Cornici* cornici(QWidget* frm, bool create) {
     return c;
 }
 
-// Puts a window's outer rectangle (its frame, once a window manager has drawn one) in the middle of the
-// primary screen. Moving the window before it is shown also keeps the toolkit's own dialog placement
-// away, which offsets the window by a guessed title-bar frame where there is none.
-void centraFinestra(QWidget* w) {
-    QScreen* screen = QGuiApplication::primaryScreen();
+// Moves a window so that its outer rectangle, `esterna` pixels with the frame, stands in the middle of
+// the primary screen (the whole screen, as its width and height in twips are). Moving the window before
+// it is shown also keeps the toolkit's own dialog placement away, which offsets the window by a guessed
+// title-bar frame where there is none.
+void centraFinestra(QWidget* w, const QSize& esterna) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect s = screen->geometry();
-    const QSize esterno = w->frameGeometry().size();
-    w->move(s.x() + (s.width() - esterno.width()) / 2, s.y() + (s.height() - esterno.height()) / 2);
+    w->move(s.x() + (s.width() - esterna.width()) / 2, s.y() + (s.height() - esterna.height()) / 2);
 }
 
 // Centres its window whenever it is shown or resized, and once more when a window manager puts a frame
@@ -76,7 +76,7 @@ public:
     }
 
     void centra() {
-        centraFinestra(finestra_);
+        centraFinestra(finestra_, finestra_->frameGeometry().size());
         esterno_ = finestra_->frameGeometry().size();
     }
 
@@ -142,6 +142,10 @@ void CentraSulloSchermo(QWidget* w) {
     if (!c)
         c = new Centratore(w);
     c->centra();
+}
+
+void CentraSulloSchermo(QWidget* w, const QSize& esterna) {
+    centraFinestra(w, esterna);
 }
 
 void MisuraSchermo() {

@@ -22,6 +22,9 @@ void CopriSchermo(QWidget* w);
 // manager draws one), now and whenever it is shown or resized. Call it from the window's constructor;
 // calling it again only centres the window once more.
 void CentraSulloSchermo(QWidget* w);
+// Places the window `w` once so that `esterna`, its size in pixels with border and caption, stands
+// centred on the primary screen.
+void CentraSulloSchermo(QWidget* w, const QSize& esterna);
 
 // ScreenW / ScreenH from the primary screen, in twips.
 void MisuraSchermo();

@@ -1,5 +1,8 @@
 #pragma once
 // Helpers for the window suites (link lampavista_ui).
+#include "base/ini.h"
+#include "base/state.h"
+#include "widgets/fields.h"
 #include "widgets/frmMsg.h"
 
 #include <QApplication>
@@ -9,6 +12,23 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+
+// A data window's starting point, once its program folder is in place: the Italian MCTC texts, the
+// 1024 x 768 design screen, the field engine's shared state reset.
+inline void ImpostaFinestraDati() {
+    ReimpostaStatoCampi();
+    Stato& s = stato();
+    s.LinguaSel = QStringLiteral("IT");
+    s.ScreenW = 1024 * 15;
+    s.ScreenH = 768 * 15;
+    CaricaLingua(s.FileLingueMctc, 159, s.strLinguaMctc);
+}
+
+// Every window left open by a test goes.
+inline void ChiudiFinestre() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        delete w;
+}
 
 // While it lives, every message box that opens is recorded and closed at once, so a modal
 // MostraMsg call returns without waiting for its interval.
