@@ -10,11 +10,9 @@
 #include "widgets/twips.h"
 #include "widgets/windows.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -56,6 +54,8 @@ frmVerPerO::frmVerPerO(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     RegistraFinestra(this);
     setFixedSize(Px(kLarghezza), Px(kAltezza));
+    // Centred on the screen from its own size, with or without a window manager.
+    CentraSulloSchermo(this);
 
     // The design: element 0 of each control array, then the four buttons.
     ctl = new Controlli(this);
@@ -83,14 +83,6 @@ frmVerPerO::frmVerPerO(QWidget* parent) : QDialog(parent) {
 frmVerPerO::~frmVerPerO() = default;
 
 void frmVerPerO::Form_Load() {
-    // Centred on the screen by the window's own arithmetic: no window manager is relied on.
-    const Stato& s = stato();
-    QPoint origine;
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        origine = screen->geometry().topLeft();
-    setGeometry(RectTw(Tw(origine.x()) + s.ScreenW / 2.0 - kLarghezza / 2.0,
-                       Tw(origine.y()) + s.ScreenH / 2.0 - kAltezza / 2.0, kLarghezza, kAltezza));
-
     InitCampi(DescVerPer, kUltimaRiga);
     ImpostaCampi();
     CreaControlli(DescVerPer, kUltimaRiga, *ctl);

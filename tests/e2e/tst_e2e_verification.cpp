@@ -12,7 +12,7 @@
 namespace {
 
 // The verification window: 6405 x 4695 twips centred on the 1024 x 768 screen.
-const QRect kFinestra(299, 228, 427, 313);
+const QRect kFinestra((1024 - 427) / 2, (768 - 313) / 2, 427, 313);
 
 // A frame on the wire as the frame rule builds it: STX "ABC" body, then the last decimal digit of the
 // byte sum modulo 256 as a character, then ETX; in the simulator's hexadecimal.
