@@ -33,7 +33,7 @@ constexpr Riga kRighe[frmVerPerO::kUltimaRiga + 1] = {
 constexpr short kSx = 100, kPrimoAlto = 400, kPasso = 700, kSopra = 200;
 
 // Designed sizes, twips.
-constexpr int kTxtLargh = 5800, kTxtAlto = 285;
+constexpr int kCasellaLargh = 5800, kCasellaAlto = 285;
 constexpr int kLblLargh = 5800, kLblAlto = 195;
 constexpr int kCmdLargh = 1455, kCmdAlto = 975;
 
@@ -59,7 +59,7 @@ frmVerPerO::frmVerPerO(QWidget* parent) : QDialog(parent) {
 
     // The design: element 0 of each control array, then the four buttons.
     ctl = new Controlli(this);
-    ctl->txt[0]->setGeometry(RectTw(0, 0, kTxtLargh, kTxtAlto));
+    ctl->txt[0]->setGeometry(RectTw(0, 0, kCasellaLargh, kCasellaAlto));
     ctl->txt[0]->setFont(Arial(8.25, false));
     ctl->lbl[0]->setGeometry(RectTw(0, 0, kLblLargh, kLblAlto));
     ctl->lbl[0]->setFont(Arial(8.25, false));
@@ -110,7 +110,7 @@ void frmVerPerO::ImpostaCampi() {
         QString testo;
     } pulsanti[4] = {
         {W - 3200, QStringLiteral("Ok")},
-        {W - 1600, TestoMctc(106)},
+        {W - 1600, TestoMctc(kTxtAnnulla)},
         {1700, TestoMctc(128)},
         {100, QStringLiteral("Default")},
     };
@@ -224,7 +224,7 @@ void frmVerPerO::txt_Validate(int Index, bool& Cancel) {
     if (!box || r < 0 || r >= DescVerPer.size())
         return;
     if (box->text().isEmpty()) {
-        MostraMsg(0, 1, false, kColoreSfondo, 2000, TestoMctc(108));
+        MostraMsg(kMsgATempo, kMsgModale, false, kColoreSfondo, kMsgDurata, TestoMctc(kTxtValoreNonValido));
         Cancel = true;
         return;
     }

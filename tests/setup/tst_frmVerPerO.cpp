@@ -118,7 +118,7 @@ void TestFrmVerPerO::caricaEDisposizione() {
         QCOMPARE(w->ctl->Lbl(r)->pos(), QPoint(Px(100), Px(200 + 700 * r)));
         QVERIFY(!w->DescVerPer[r].Modificato);
     }
-    const QStringList testi{"Ok", TestoMctc(106), TestoMctc(128), "Default"};
+    const QStringList testi{"Ok", TestoMctc(kTxtAnnulla), TestoMctc(128), "Default"};
     const int sx[4] = {6405 - 3200, 6405 - 1600, 1700, 100};
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(w->cmd[i]->text(), testi[i]);
@@ -254,7 +254,7 @@ void TestFrmVerPerO::casellaVuota() {
     QTRY_VERIFY(marca->hasFocus());
     QTest::mouseClick(w->cmd[frmVerPerO::cmdOk], Qt::LeftButton);
 
-    QCOMPARE(messaggi.testi, QStringList{TestoMctc(108)});
+    QCOMPARE(messaggi.testi, QStringList{TestoMctc(kTxtValoreNonValido)});
     QTRY_VERIFY(marca->hasFocus());
     QVERIFY(!w->DescVerPer[1].Modificato);
     // Ok would have run its exchange inside the click and closed the window.
