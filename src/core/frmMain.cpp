@@ -11,6 +11,7 @@
 #include "core/windows.h"
 #include "mctc/frmMctcO.h"
 #include "mctc/resultsFile.h"
+#include "setup/frmSetupO.h"
 #include "testrun/frmComm.h"
 #include "testrun/frmEsito.h"
 #include "testrun/frmMctc2.h"
@@ -111,6 +112,9 @@ void frmMain::DisabilitaPulsanti() {
 
 void frmMain::cmdMnu_Click(int Index) {
     switch (Index) {
+    case 1:
+        ApriSetup();
+        break;
     case 2:
         AvviaProva();
         break;
@@ -121,10 +125,20 @@ void frmMain::cmdMnu_Click(int Index) {
         close();
         break;
     default:
-        // Buttons 0 and 3 are disabled and 8 hidden. Buttons 1, 4 and 5 are to open the setup window,
-        // the periodic verification and the workshop registry, which the program does not have yet.
+        // Buttons 0 and 3 are disabled and 8 hidden. Buttons 4 and 5 are to open the periodic
+        // verification and the workshop registry, which the program does not have yet.
         break;
     }
+}
+
+void frmMain::ApriSetup() {
+    // A new setup window replaces the member: only the newer window's events reach this one.
+    if (formSetup)
+        disconnect(formSetup, nullptr, this, nullptr);
+    auto* setup = new frmSetupO;
+    formSetup = setup;
+    connect(setup, &frmSetupO::Notifica, this, &frmMain::formSetup_Notifica, Qt::DirectConnection);
+    setup->show();
 }
 
 void frmMain::AvviaProva() {
