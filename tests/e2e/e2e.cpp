@@ -108,3 +108,16 @@ QList<std::pair<QString, QRect>> E2eProgram::waitForWindows(QProcess* process, i
     } while (clock.elapsed() < ms && process->state() == QProcess::Running);
     return {};
 }
+
+QList<std::pair<QString, QRect>> WaitForWindowCount(const E2eProgram& program, QProcess* p, int count,
+                                                    int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms && p->state() == QProcess::Running) {
+        const auto windows = program.waitForWindows(p, 1000);
+        if (windows.size() == count)
+            return windows;
+        QTest::qWait(50);
+    }
+    return {};
+}

@@ -31,6 +31,10 @@ private:
     QList<QProcess*> processes_;
 };
 
+// The program's visible windows once there are exactly `count` of them; empty after `ms`.
+QList<std::pair<QString, QRect>> WaitForWindowCount(const E2eProgram& program, QProcess* p, int count,
+                                                    int ms);
+
 // Runs a command and returns its standard output (empty on failure).
 QString Run(const QString& program, const QStringList& args, int ms = 10000);
 

@@ -6,24 +6,10 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
 namespace {
-
-// The program's visible windows once there are exactly `count` of them; empty after `ms`.
-QList<std::pair<QString, QRect>> WaitForCount(const E2eProgram& program, QProcess* p, int count, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms && p->state() == QProcess::Running) {
-        const auto windows = program.waitForWindows(p, 1000);
-        if (windows.size() == count)
-            return windows;
-        QTest::qWait(50);
-    }
-    return {};
-}
 
 const QString kPoll = "RX 02414243103603";
 
@@ -73,7 +59,7 @@ void TestMeasurement::menuToInstrumentAndBack() {
     // Menu button 2: third column of the first row (buttons 1050 twips high at the bottom).
     const int top = 11520 - 3 * 1050;
     Click(Px(2 * 5120 + 2560), Px(top + 525));
-    QVERIFY(!WaitForCount(program, p, 2, 10000).isEmpty());
+    QVERIFY(!WaitForWindowCount(program, p, 2, 10000).isEmpty());
 
     // The height box (left 2890, top 2750, 1500 wide), then confirm (left 0, top 5260, 5120 x 1170).
     Click(Px(2890 + 750), Px(2750 + 140));
@@ -81,7 +67,7 @@ void TestMeasurement::menuToInstrumentAndBack() {
     Click(Px(2560), Px(5260 + 585));
 
     // The instrument window opens over the vehicle-data screen: 8000 x 4000 twips, centred.
-    const auto windows = WaitForCount(program, p, 3, 10000);
+    const auto windows = WaitForWindowCount(program, p, 3, 10000);
     QVERIFY(!windows.isEmpty());
     bool instrument = false;
     for (const auto& w : windows)
@@ -92,14 +78,14 @@ void TestMeasurement::menuToInstrumentAndBack() {
     // close button (left 12860, top 10020, 1575 x 975) ends it.
     if (outcome) {
         bool esito = false;
-        for (const auto& w : WaitForCount(program, p, 4, 20000))
+        for (const auto& w : WaitForWindowCount(program, p, 4, 20000))
             esito = esito || w.second == QRect(0, 0, 1024, 768);
         QVERIFY2(esito, "the outcome screen");
         Click(Px(12860 + 787), Px(10020 + 487));
     }
     // Then (or on a failure) the instrument window closes 2 s after its final text, the vehicle-data
     // screen after it, and the menu is all that is left.
-    QVERIFY(!WaitForCount(program, p, 1, 20000).isEmpty());
+    QVERIFY(!WaitForWindowCount(program, p, 1, 20000).isEmpty());
     QCOMPARE(p->state(), QProcess::Running);
     QCOMPARE(sim.wire(), wire);
     QCOMPARE(Setting(program, "AltezzaFaro"), QByteArray("85"));
