@@ -106,6 +106,15 @@ void RispondiPassword(const QString& pwd) {
     });
 }
 
+// Serial port 1 leads to the simulator; the instrument window's waits are a quarter as long.
+bool UsaSimulatore(SimProcess& sim) {
+    if (!sim.ready())
+        return false;
+    qputenv("LAMPAVISTA_COM1", sim.link().toLocal8Bit());
+    frmComm::ImpostaScalaTempo(0.25);
+    return true;
+}
+
 // The window's Notifica calls, with what the program state was at each.
 struct Eventi {
     explicit Eventi(frmSetupO* f) {
@@ -516,9 +525,7 @@ void TestFrmSetupO::okOrdineDelleAzioni() {
     // instrument window writes identity and operator, then the mode and folders change, then the
     // acceptance flag and Notifica 4, then Notifica 1.
     SimProcess sim;
-    QVERIFY(sim.ready());
-    qputenv("LAMPAVISTA_COM1", sim.link().toLocal8Bit());
-    frmComm::ImpostaScalaTempo(0.25);
+    QVERIFY(UsaSimulatore(sim));
     auto* f = new frmSetupO;
     f->show();
     Eventi eventi(f);
@@ -649,9 +656,7 @@ void TestFrmSetupO::modello() {
     QFETCH(QString, maxManopola);
     QFETCH(QString, s8);
     SimProcess sim(argomenti);
-    QVERIFY(sim.ready());
-    qputenv("LAMPAVISTA_COM1", sim.link().toLocal8Bit());
-    frmComm::ImpostaScalaTempo(0.25);
+    QVERIFY(UsaSimulatore(sim));
     auto* f = new frmSetupO;
     f->show();
     Eventi eventi(f);
