@@ -4,8 +4,8 @@
 // - A rebuild of the list (listing, then reading 5 000 plates) must cost at most three times reading
 //   each file once.
 // The ratios are printed after the runs.
-#include "core/ini.h"
-#include "core/state.h"
+#include "base/ini.h"
+#include "base/state.h"
 #include "mctc/frmMctcO.h"
 
 #include <QApplication>

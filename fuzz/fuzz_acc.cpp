@@ -2,9 +2,9 @@
 // template): all three checks must neither crash nor hang, the structure check must agree with the
 // same comparison made through the list helpers, and the one-pass INI snapshot must read every key
 // exactly as LeggiIni does.
-#include "core/ansi.h"
-#include "core/campo.h"
-#include "core/ini.h"
+#include "base/ansi.h"
+#include "base/campo.h"
+#include "base/ini.h"
 #include "mctc/accChecks.h"
 #include "mctc/fieldRules.h"
 #include "mctc/visualChecks.h"

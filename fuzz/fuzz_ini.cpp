@@ -1,8 +1,8 @@
 // Arbitrary bytes as a settings file: reading, writing and the whole-text parsers must neither crash nor
 // hang, and a written key must read back.
-#include "core/ansi.h"
-#include "core/ini.h"
-#include "core/state.h"
+#include "base/ansi.h"
+#include "base/ini.h"
+#include "base/state.h"
 
 #include <QFile>
 #include <QTemporaryDir>

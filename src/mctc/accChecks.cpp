@@ -1,8 +1,9 @@
 #include "mctc/accChecks.h"
 
-#include "core/ansi.h"
-#include "core/ini.h"
-#include "core/utils.h"
+#include "base/ansi.h"
+#include "base/files.h"
+#include "base/ini.h"
+#include "base/utils.h"
 #include "mctc/numeric.h"
 
 #include <QFile>
@@ -236,7 +237,7 @@ int ConfrontaConModello(const QString& modello, const QString& file, QVector<Err
 int ControllaSintassiMctc(const QString& file, QVector<ErroreAcc>& errori) {
     errori.clear();
     int contatore = -1;
-    if (!EsisteFile(file, 0)) {
+    if (!EsisteFile(file, kAttrNormale)) {
         append(errori, contatore, file, scopeFile, faultUnavailable);
         return contatore;
     }

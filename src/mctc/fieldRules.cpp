@@ -1,7 +1,7 @@
 #include "mctc/fieldRules.h"
 
-#include "core/ini.h"
-#include "core/state.h"
+#include "base/ini.h"
+#include "base/state.h"
 #include "mctc/numeric.h"
 
 #include <QHash>
@@ -11,7 +11,7 @@
 
 namespace {
 
-enum : quint8 { kindText = 1, kindCheck = 4, kindNone = 5 };
+enum : quint8 { kindText = tipoTesto, kindCheck = tipoCheck, kindNone = 5 };
 enum : short { formatNone = -1, formatDate = 0, formatTime = 1 };
 enum Lista : quint8 {
     listNone,

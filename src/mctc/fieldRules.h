@@ -1,6 +1,6 @@
 #pragma once
 // The 49 rows of an acceptance file that the acceptance inbox shows, and the fixed rule of each row.
-#include "core/campo.h"
+#include "base/campo.h"
 
 #include <QList>
 #include <QString>

@@ -1,16 +1,17 @@
 #include "mctc/frmMctcO.h"
 
-#include "core/fields.h"
-#include "core/frmMsg.h"
-#include "core/icons.h"
-#include "core/ini.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/utils.h"
-#include "core/windows.h"
+#include "base/ini.h"
+#include "base/state.h"
+#include "base/utils.h"
 #include "mctc/fieldRules.h"
 #include "mctc/visualChecks.h"
 #include "testrun/frmMctc2.h"
+#include "widgets/fields.h"
+#include "widgets/frmMsg.h"
+#include "widgets/icons.h"
+#include "widgets/screen.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,18 +34,6 @@
 namespace {
 
 const QString kMaschera = QStringLiteral("*.acc");
-
-// A computed position as a 16-bit twips value.
-short Tw16(double v) {
-    return short(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
-}
-
-QFont Arial(double punti, bool grassetto) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(punti);
-    f.setBold(grassetto);
-    return f;
-}
 
 // Designed geometry, twips.
 constexpr int kLblLargh = 2400, kLblAlto = 255;
@@ -177,15 +166,6 @@ private:
     }
 };
 
-// The hourglass while it lives; the default pointer again when it goes, also on an early return.
-class Clessidra {
-public:
-    Clessidra() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QGuiApplication::restoreOverrideCursor(); }
-    Clessidra(const Clessidra&) = delete;
-    Clessidra& operator=(const Clessidra&) = delete;
-};
-
 } // namespace
 
 frmMctcO::frmMctcO(QWidget* parent) : QWidget(parent) {
@@ -310,24 +290,17 @@ void frmMctcO::ImpostaCampi() {
             RectTw(ScaleX(i == 0 ? 240 : 3340), s.ScreenH - ScaleY(1500), ScaleX(3000), ScaleY(1000)));
     }
     cmd[0]->setText(TestoMctc(107));
-    cmd[1]->setText(TestoMctc(106));
+    cmd[1]->setText(TestoMctc(kTxtAnnulla));
     cmd[0]->setEnabled(false);
     cmd[1]->setEnabled(true);
 }
 
 void frmMctcO::Form_Resize() {
-    if (ridimensionando_)
-        return;
-    ridimensionando_ = true;
-    QPointer<frmMctcO> self(this);
-    QCoreApplication::processEvents();
-    if (!self)
-        return;
-    CancellaCornici(this);
-    DisegnaCornice(this, ScaleX(100), ScaleY(200), ScaleX(7000), ScaleY(2500));
-    DisegnaCornice(this, ScaleX(100), ScaleY(2700), ScaleX(7000), ScaleY(9500));
-    DisegnaCornice(this, ScaleX(8000), ScaleY(500), ScaleX(15000), ScaleY(10800));
-    ridimensionando_ = false;
+    RidisegnaCornici(this, ridimensionando_, [this] {
+        DisegnaCornice(this, ScaleX(100), ScaleY(200), ScaleX(7000), ScaleY(2500));
+        DisegnaCornice(this, ScaleX(100), ScaleY(2700), ScaleX(7000), ScaleY(9500));
+        DisegnaCornice(this, ScaleX(8000), ScaleY(500), ScaleX(15000), ScaleY(10800));
+    });
 }
 
 void frmMctcO::resizeEvent(QResizeEvent* event) {
@@ -405,24 +378,22 @@ void frmMctcO::tmrLst_Timer() {
     if (mOccupato || aggiornando_ || scaricato_)
         return;
     Clessidra clessidra;
-    // Anything going wrong here ends only this tick; the next one starts afresh.
-    try {
-        QStringList nuovo;
-        const int ultimo = ElencoFileConData(stato().gCartellaAcc, kMaschera, nuovo);
-        const int precedente = mContaPrec.toInt();
-        bool cambiato = false;
-        if (ultimo < 0) {
-            mContaPrec = QStringLiteral("-1");
-        } else {
-            if (precedente > -1)
-                cambiato = ContaDifferenze(mElencoPrec, nuovo) != -1;
-            mElencoPrec = nuovo;
-            mContaPrec = QString::number(ultimo);
-        }
-        if (ultimo != precedente || cambiato)
-            AggiornaLista(short(RigaSelezionata()));
-    } catch (...) {
+    // Nothing here throws: a folder that cannot be listed (missing, unreadable, removed meanwhile) gives
+    // -1 and an empty list, and the next tick looks again.
+    QStringList nuovo;
+    const int ultimo = ElencoFileConData(stato().gCartellaAcc, kMaschera, nuovo);
+    const int precedente = mContaPrec.toInt();
+    bool cambiato = false;
+    if (ultimo < 0) {
+        mContaPrec = QStringLiteral("-1");
+    } else {
+        if (precedente > -1)
+            cambiato = ContaDifferenze(mElencoPrec, nuovo) != -1;
+        mElencoPrec = nuovo;
+        mContaPrec = QString::number(ultimo);
     }
+    if (ultimo != precedente || cambiato)
+        AggiornaLista(short(RigaSelezionata()));
 }
 
 void frmMctcO::lstAuto_Click() {
@@ -458,7 +429,7 @@ void frmMctcO::lstAuto_Click() {
     fileValidato_.clear();
     cmd[1]->setEnabled(true);
     QPointer<frmMctcO> self(this);
-    MostraMsg(1, 1, true, kColoreSfondo, 0,
+    MostraMsg(kMsgConOk, kMsgModale, true, kColoreSfondo, 0,
               TestoMctc(110) + QStringLiteral(": ") + QStringLiteral("\r\n") + testo);
     if (self)
         Form_Resize();

@@ -1,12 +1,13 @@
 #include "mctc/resultsFile.h"
 
-#include "core/ansi.h"
-#include "core/ini.h"
-#include "core/limits.h"
-#include "core/state.h"
-#include "core/utils.h"
-#include "mctc/resultsRecord.h"
-#include "testrun/measurement.h"
+#include "base/ansi.h"
+#include "base/files.h"
+#include "base/ini.h"
+#include "base/limits.h"
+#include "base/measurement.h"
+#include "base/resultsRecord.h"
+#include "base/state.h"
+#include "base/utils.h"
 
 #include <QFile>
 #include <QLocale>
@@ -179,7 +180,7 @@ EsitoFileFar SalvaEsitoFar() {
     esito.fileFar = PercorsoFileFar(s.gFileAcc);
     esito.scritto = ScriviFileFar(s.gFileAcc, &esito.erroreScrittura);
     // The acceptance file goes only once its results are safely on disk.
-    if (esito.scritto && s.gModalita && s.StatoCiclo == cicloMisura && EsisteFile(s.gFileAcc, 0)) {
+    if (esito.scritto && s.gModalita && s.StatoCiclo == cicloMisura && EsisteFile(s.gFileAcc, kAttrNormale)) {
         QFile acc(s.gFileAcc);
         esito.accEliminato = acc.remove();
         if (!esito.accEliminato)

@@ -1,6 +1,6 @@
 #include "mctc/visualChecks.h"
 
-#include "core/ini.h"
+#include "base/ini.h"
 #include "mctc/fieldRules.h"
 #include "mctc/numeric.h"
 

@@ -1,19 +1,20 @@
 #include "setup/frmSetupO.h"
 
-#include "core/dlgPwd.h"
-#include "core/fields.h"
-#include "core/frmMsg.h"
-#include "core/icons.h"
-#include "core/ini.h"
-#include "core/limits.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/utils.h"
-#include "core/windows.h"
+#include "base/ini.h"
+#include "base/limits.h"
+#include "base/measurement.h"
+#include "base/state.h"
+#include "base/utils.h"
 #include "setup/setupRows.h"
 #include "testrun/exchange.h"
 #include "testrun/frmComm.h"
-#include "testrun/measurement.h"
+#include "widgets/dlgPwd.h"
+#include "widgets/fields.h"
+#include "widgets/frmMsg.h"
+#include "widgets/icons.h"
+#include "widgets/screen.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -27,7 +28,6 @@
 #include <QStylePainter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -40,17 +40,6 @@ constexpr int kChkLato = 255;
 constexpr int kCboLargh = 2895;
 constexpr double kPuntiProgetto = 9.75;
 
-// A computed position as a 16-bit twips value.
-short Tw16(double v) {
-    return short(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
-}
-
-QFont Arial(double punti) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(punti);
-    return f;
-}
-
 // Editable boxes in the window background colour, locked ones in the read-only colour; locked boxes
 // still take the focus.
 void Blocca(QLineEdit* box, bool modificabile) {
@@ -60,12 +49,6 @@ void Blocca(QLineEdit* box, bool modificabile) {
     box->setPalette(pal);
     box->setReadOnly(!modificabile);
 }
-
-// The hourglass while the data folder is looked up (it may be a network share).
-struct Clessidra {
-    Clessidra() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -101,11 +84,11 @@ frmSetupO::frmSetupO(QWidget* parent) : QWidget(parent) {
     // The design: element 0 of each control array, the two buttons and the two headings.
     ctl = new Controlli(this);
     ctl->lbl[0]->setGeometry(RectTw(0, 0, kLblLargh, kLblAlto));
-    ctl->lbl[0]->setFont(Arial(kPuntiProgetto));
+    ctl->lbl[0]->setFont(Arial(kPuntiProgetto, false));
     ctl->txt[0]->setGeometry(RectTw(0, 0, kTxtLargh, kTxtAlto));
-    ctl->txt[0]->setFont(Arial(kPuntiProgetto));
+    ctl->txt[0]->setFont(Arial(kPuntiProgetto, false));
     ctl->cbo[0]->resize(Px(kCboLargh), ctl->cbo[0]->sizeHint().height());
-    ctl->cbo[0]->setFont(Arial(kPuntiProgetto));
+    ctl->cbo[0]->setFont(Arial(kPuntiProgetto, false));
     ctl->chk[0]->setGeometry(RectTw(0, 0, kChkLato, kChkLato));
     ctl->txt_KeyPress = [this](int i, int& k) { txt_KeyPress(i, k); };
     ctl->cbo_KeyPress = [this](int i, int& k) { cbo_KeyPress(i, k); };
@@ -117,7 +100,7 @@ frmSetupO::frmSetupO(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < 2; ++i) {
         auto* b = new PulsanteFigura(this);
         b->setObjectName(QStringLiteral("cmd_%1").arg(i));
-        b->setFont(Arial(kPuntiProgetto));
+        b->setFont(Arial(kPuntiProgetto, false));
         b->setIcon(QIcon(DisegnaIcona(icone[i])));
         b->setIconSize(QSize(32, 32));
         connect(b, &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
@@ -125,7 +108,7 @@ frmSetupO::frmSetupO(QWidget* parent) : QWidget(parent) {
 
         auto* l = new QLabel(this);
         l->setObjectName(QStringLiteral("lblDes_%1").arg(i));
-        l->setFont(Arial(kPuntiProgetto));
+        l->setFont(Arial(kPuntiProgetto, false));
         l->resize(Px(kTxtLargh), Px(kLblAlto));
         l->lower();
         lblDes.append(l);
@@ -378,13 +361,14 @@ void frmSetupO::txt_Validate(int Index, bool& Cancel) {
     // to leave it whatever the settings file holds.
     if (r >= rigaPrimoParametro && r <= rigaUltimoParametro && DescSetup[r].Modificabile &&
         !NumeroLocale(testo))
-        messaggio = TestoMctc(108);
+        messaggio = TestoMctc(kTxtValoreNonValido);
 
     if (r == rigaDati) {
         if (!testo.isEmpty() && !testo.endsWith(QLatin1Char('/'))) {
             testo += QLatin1Char('/');
             box->setText(testo);
         }
+        // The folder may be on a network share.
         Clessidra clessidra;
         // An existing folder is stored at once, as the data folder and as the results folder of the
         // mode the window shows; a folder that does not exist is not stored.
@@ -399,7 +383,7 @@ void frmSetupO::txt_Validate(int Index, bool& Cancel) {
     }
 
     if (!messaggio.isEmpty()) {
-        MostraMsg(0, 1, false, kColoreSfondo, 2000, messaggio);
+        MostraMsg(kMsgATempo, kMsgModale, false, kColoreSfondo, kMsgDurata, messaggio);
         Cancel = true;
         return;
     }
@@ -587,7 +571,7 @@ void frmSetupO::SbloccaCartelle(bool sblocca) {
         tCampo& c = DescSetup[r];
         c.Modificabile = sblocca;
         ctl->lbl[r]->setEnabled(sblocca);
-        if (c.Tipo == 1)
+        if (c.Tipo == tipoTesto)
             Blocca(ctl->txt[c.IndiceCtl], sblocca);
         else
             ctl->cbo[c.IndiceCtl]->setEnabled(sblocca);
@@ -677,7 +661,7 @@ void frmSetupO::RichiediPassword(const QString& atteso) {
     dlg->PwdDbg = false;
     dlg->PwdCurrent = atteso;
     dlg->PwdType = 0;
-    dlg->PwdTitle = TestoMctc(20);
+    dlg->PwdTitle = TestoMctc(kTxtPassword);
     dlg->exec();
 }
 
@@ -699,7 +683,7 @@ void frmSetupO::SegnalaScrittureFallite() {
     const QString chiavi = scrittureFallite_.join(QStringLiteral(", "));
     scrittureFallite_.clear();
     CaricaLingua(s.FileLingue, 67, s.strLingua);
-    MostraMsg(1, 1, true, kColoreSfondo, 0,
+    MostraMsg(kMsgConOk, kMsgModale, true, kColoreSfondo, 0,
               TestoGen(61) + QLatin1Char('\n') + s.FileIni + QLatin1Char('\n') + chiavi);
 }
 

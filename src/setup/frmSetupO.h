@@ -7,7 +7,7 @@
 // the MCTC flags change), raises Notifica(1) and unloads the window. A language pick raises
 // Notifica(2) at once; Ok raises Notifica(4) for a changed acceptance-file mode or instrument model.
 // The instrument exchanges and the password dialog run modal inside the handlers that open them.
-#include "core/campo.h"
+#include "base/campo.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -1,7 +1,9 @@
 #include "setup/setupRows.h"
 
+#include "base/campo.h"
+
 namespace {
-constexpr quint8 T = 1, C = 2, K = 4;
+constexpr quint8 T = tipoTesto, C = tipoCombo, K = tipoCheck;
 } // namespace
 
 // clang-format off

@@ -1,7 +1,7 @@
 // A whole manual test of the real program under X with the instrument simulator on serial port 1: menu
 // button 2, a height, confirm; the instrument window exchanges its frames with the simulator and the
 // program comes back to its menu. The simulator's log shows every frame on the wire.
-#include "e2e.h"
+#include "support/e2e.h"
 #include "testrun/simProcess.h"
 
 #include <QDir>
@@ -59,7 +59,7 @@ void TestMeasurement::menuToInstrumentAndBack() {
     // Menu button 2: third column of the first row (buttons 1050 twips high at the bottom).
     const int top = 11520 - 3 * 1050;
     Click(Px(2 * 5120 + 2560), Px(top + 525));
-    QVERIFY(!WaitForWindowCount(program, p, 2, 10000).isEmpty());
+    QVERIFY(!WaitForCount(program, p, 2, 10000).isEmpty());
 
     // The height box (left 2890, top 2750, 1500 wide), then confirm (left 0, top 5260, 5120 x 1170).
     Click(Px(2890 + 750), Px(2750 + 140));
@@ -67,7 +67,7 @@ void TestMeasurement::menuToInstrumentAndBack() {
     Click(Px(2560), Px(5260 + 585));
 
     // The instrument window opens over the vehicle-data screen: 8000 x 4000 twips, centred.
-    const auto windows = WaitForWindowCount(program, p, 3, 10000);
+    const auto windows = WaitForCount(program, p, 3, 10000);
     QVERIFY(!windows.isEmpty());
     bool instrument = false;
     for (const auto& w : windows)
@@ -78,14 +78,14 @@ void TestMeasurement::menuToInstrumentAndBack() {
     // close button (left 12860, top 10020, 1575 x 975) ends it.
     if (outcome) {
         bool esito = false;
-        for (const auto& w : WaitForWindowCount(program, p, 4, 20000))
+        for (const auto& w : WaitForCount(program, p, 4, 20000))
             esito = esito || w.second == QRect(0, 0, 1024, 768);
         QVERIFY2(esito, "the outcome screen");
         Click(Px(12860 + 787), Px(10020 + 487));
     }
     // Then (or on a failure) the instrument window closes 2 s after its final text, the vehicle-data
     // screen after it, and the menu is all that is left.
-    QVERIFY(!WaitForWindowCount(program, p, 1, 20000).isEmpty());
+    QVERIFY(!WaitForCount(program, p, 1, 20000).isEmpty());
     QCOMPARE(p->state(), QProcess::Running);
     QCOMPARE(sim.wire(), wire);
     QCOMPARE(Setting(program, "AltezzaFaro"), QByteArray("85"));

@@ -1,7 +1,7 @@
 // The setup window of the real program under X with the instrument simulator on serial port 1: menu
 // button 1, a new operator and Ok write identity and operator to the instrument and store the operator;
 // picking the instrument model reads the instrument's identity and calibration into the settings file.
-#include "e2e.h"
+#include "support/e2e.h"
 #include "testrun/simProcess.h"
 
 #include <QRegularExpression>
@@ -47,7 +47,7 @@ void TestSetup::operatorToInstrument() {
     QCOMPARE(program.waitForWindows(p).size(), 1);
 
     MenuSetup();
-    const auto windows = WaitForWindowCount(program, p, 2, 10000);
+    const auto windows = WaitForCount(program, p, 2, 10000);
     QVERIFY(!windows.isEmpty());
     for (const auto& w : windows)
         QCOMPARE(w.second, QRect(0, 0, 1024, 768));
@@ -58,8 +58,8 @@ void TestSetup::operatorToInstrument() {
     Ok();
     // The instrument window writes identity and operator, closes 2 s after its final text, and the
     // setup window closes behind it.
-    QVERIFY(!WaitForWindowCount(program, p, 3, 10000).isEmpty());
-    QVERIFY(!WaitForWindowCount(program, p, 1, 20000).isEmpty());
+    QVERIFY(!WaitForCount(program, p, 3, 10000).isEmpty());
+    QVERIFY(!WaitForCount(program, p, 1, 20000).isEmpty());
     QCOMPARE(p->state(), QProcess::Running);
     QCOMPARE(Setting(program, "Operatore"), QByteArray("Neri"));
     // The shipped identity (model KT5, the other four fields empty), then the operator; frames worked
@@ -76,15 +76,15 @@ void TestSetup::modelReadsInstrument() {
     QProcess* p = program.start({"LAMPAVISTA_COM1=" + sim.link()});
     QCOMPARE(program.waitForWindows(p).size(), 1);
     MenuSetup();
-    QVERIFY(!WaitForWindowCount(program, p, 2, 10000).isEmpty());
+    QVERIFY(!WaitForCount(program, p, 2, 10000).isEmpty());
 
     // The model list (row 30: left 12000, top 400 + 6000, 2395 wide): open it and take its entry.
     Click(Px(12000 + 1197), Px(6400 + 140));
-    QVERIFY(!WaitForWindowCount(program, p, 3, 10000).isEmpty());
+    QVERIFY(!WaitForCount(program, p, 3, 10000).isEmpty());
     Run("xdotool", {"key", "Return"});
     // The instrument window reads identity and calibration and closes; the setup window stays.
     QVERIFY(QTest::qWaitFor([&] { return sim.wire().size() == 6; }, 20000));
-    QVERIFY(!WaitForWindowCount(program, p, 2, 20000).isEmpty());
+    QVERIFY(!WaitForCount(program, p, 2, 20000).isEmpty());
     // Status, identity and calibration asked once each, each answered.
     const QStringList wire = sim.wire();
     QCOMPARE(wire.filter(QRegularExpression("^RX ")),
@@ -105,7 +105,7 @@ void TestSetup::modelReadsInstrument() {
 
     // Ok stores the model choice and closes the window.
     Ok();
-    QVERIFY(!WaitForWindowCount(program, p, 1, 10000).isEmpty());
+    QVERIFY(!WaitForCount(program, p, 1, 10000).isEmpty());
     QCOMPARE(Setting(program, "ModSeriale"), QByteArray("1"));
     QCOMPARE(p->state(), QProcess::Running);
 }

@@ -1,6 +1,6 @@
 // Start-up of the real program under X: the full-screen menu, one instance per program folder, and the
 // end of a start without its settings or language file.
-#include "e2e.h"
+#include "support/e2e.h"
 
 #include <QElapsedTimer>
 #include <QTest>

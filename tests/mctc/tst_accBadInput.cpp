@@ -1,7 +1,7 @@
 // Damaged acceptance files go through all three checks and come out as diagnostics: never a crash, a
 // hang or a report that grows without bound.
-#include "core/campo.h"
-#include "core/utils.h"
+#include "base/campo.h"
+#include "base/utils.h"
 #include "mctc/accChecks.h"
 #include "mctc/acctestutil.h"
 #include "mctc/fieldRules.h"

@@ -1,5 +1,5 @@
 // Template comparison, line syntax, the helpers behind them and the lines the inbox builds from them.
-#include "core/utils.h"
+#include "base/utils.h"
 #include "mctc/accChecks.h"
 #include "mctc/acctestutil.h"
 #include "support/testsupport.h"

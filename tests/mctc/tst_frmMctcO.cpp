@@ -2,17 +2,17 @@
 // filter, names read as they are on disk), the folder poll, choosing valid and invalid files, proceed
 // with the relay of the vehicle-data screen's confirmation, exit, and a folder full of broken files.
 #define QTEST_QPA_MOUSE_HANDLING
-#include "core/fields.h"
-#include "core/frmMain.h"
-#include "core/ini.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/windows.h"
+#include "app/frmMain.h"
+#include "base/ini.h"
+#include "base/state.h"
 #include "mctc/frmMctcO.h"
 #include "support/guisupport.h"
 #include "support/testsupport.h"
 #include "testrun/frmComm.h"
 #include "testrun/frmMctc2.h"
+#include "widgets/fields.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QCheckBox>
 #include <QDir>

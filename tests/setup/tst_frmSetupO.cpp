@@ -1,24 +1,23 @@
 // The setup window as a real widget: what it shows for the stored settings (good, missing and
 // garbage), its layout, its key guards and checks, the unlock behind the password, the data folder,
 // and what Ok, the check boxes and the lists store and raise; the instrument exchanges run against
-// the simulator on a pseudo-terminal. Also how the main menu opens it and handles its events.
+// the simulator on a pseudo-terminal.
 #define QTEST_QPA_MOUSE_HANDLING
-#include "core/dlgPwd.h"
-#include "core/fields.h"
-#include "core/frmMain.h"
-#include "core/ini.h"
-#include "core/limits.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/windows.h"
+#include "base/ini.h"
+#include "base/limits.h"
+#include "base/measurement.h"
+#include "base/state.h"
 #include "setup/frmSetupO.h"
 #include "setup/setupRows.h"
 #include "support/guisupport.h"
 #include "support/testsupport.h"
 #include "testrun/commSettings.h"
 #include "testrun/frmComm.h"
-#include "testrun/measurement.h"
 #include "testrun/simProcess.h"
+#include "widgets/dlgPwd.h"
+#include "widgets/fields.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -88,16 +87,6 @@ void Lascia(frmSetupO& f, int riga, const QString& testo = QString()) {
     QTest::keyClick(box, Qt::Key_Tab);
 }
 
-// The operator picks entry `i` of a list with the mouse.
-void Scegli(QComboBox* box, int i) {
-    box->showPopup();
-    QAbstractItemView* view = box->view();
-    QTRY_VERIFY(view->isVisible());
-    const QRect r = view->visualRect(view->model()->index(i, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
-    QTRY_VERIFY(!view->isVisible());
-}
-
 // Types `pwd` into the password dialog as soon as it shows and ends it with Enter.
 void RispondiPassword(const QString& pwd) {
     QuandoModale<dlgPwd>([pwd](dlgPwd* d) {
@@ -157,7 +146,6 @@ private slots:
     void modello_data();
     void modello();
     void scritturaFallita();
-    void menu();
 
 private:
     std::unique_ptr<ProgramFolder> folder_;
@@ -274,7 +262,7 @@ void TestFrmSetupO::senzaFileImpostazioni() {
     QFile::remove(stato().FileIni);
     frmSetupO f;
     for (int r = 0; r <= rigaUltimoParametro; ++r)
-        if (f.DescSetup[r].Tipo == 1)
+        if (f.DescSetup[r].Tipo == tipoTesto)
             QCOMPARE(Casella(f, r)->text(), QString());
     for (QCheckBox* c : f.ctl->chk)
         QVERIFY(!c->isChecked());
@@ -299,9 +287,9 @@ void TestFrmSetupO::disposizione() {
     const auto& d = f.DescSetup;
     // Every control and label where its row says.
     for (int r = 0; r <= kUltimaRigaSetup; ++r) {
-        QWidget* c = d[r].Tipo == 1   ? static_cast<QWidget*>(f.ctl->txt[d[r].IndiceCtl])
-                     : d[r].Tipo == 2 ? static_cast<QWidget*>(f.ctl->cbo[d[r].IndiceCtl])
-                                      : static_cast<QWidget*>(f.ctl->chk[d[r].IndiceCtl]);
+        QWidget* c = d[r].Tipo == tipoTesto   ? static_cast<QWidget*>(f.ctl->txt[d[r].IndiceCtl])
+                     : d[r].Tipo == tipoCombo ? static_cast<QWidget*>(f.ctl->cbo[d[r].IndiceCtl])
+                                              : static_cast<QWidget*>(f.ctl->chk[d[r].IndiceCtl]);
         QCOMPARE(c->pos(), QPoint(Px(d[r].Sx), Px(d[r].Alto)));
         if (d[r].Etichetta != -1)
             QCOMPARE(f.ctl->lbl[r]->pos(), QPoint(Px(d[r].EtSx), Px(d[r].EtAlto)));
@@ -424,7 +412,7 @@ void TestFrmSetupO::limitiIntensita() {
 
     Lascia(*f, rigaPrimoLimite, testo);
     if (!accettato) {
-        QTRY_COMPARE(messaggi.testi, QStringList{TestoMctc(108)});
+        QTRY_COMPARE(messaggi.testi, QStringList{TestoMctc(kTxtValoreNonValido)});
         QTRY_VERIFY(Casella(*f, rigaPrimoLimite)->hasFocus());
         QVERIFY(!f->DescSetup[rigaPrimoLimite].Modificato);
         delete f;
@@ -482,7 +470,7 @@ void TestFrmSetupO::cartellaDati() {
     frmSetupO f;
     f.show();
     if (passaALocale) {
-        Scegli(Lista(f, rigaModalita), 1);
+        ScegliVoce(Lista(f, rigaModalita), 1);
         // The folder rows show the local keys at once.
         QCOMPARE(Casella(f, rigaDati)->text(), QStringLiteral("/locale/dati/"));
         QCOMPARE(f.DescSetup[rigaRisultati].Valore, QStringLiteral("/locale/ris/"));
@@ -537,7 +525,7 @@ void TestFrmSetupO::okOrdineDelleAzioni() {
         QCOMPARE(c->ModeService, quint8(msScriviIdentita));
     });
     Lascia(*f, rigaOperatore, QStringLiteral("Verdi"));
-    Scegli(Lista(*f, rigaModalita), 1);
+    ScegliVoce(Lista(*f, rigaModalita), 1);
     Spunta(*f, rigaFileAcc)->click();
     QVERIFY(!Lista(*f, rigaModalita)->isEnabled());
     QPointer<frmSetupO> w(f);
@@ -586,7 +574,7 @@ void TestFrmSetupO::sceltaLinguaEPorta() {
     Eventi eventi(f);
     // English: LinguaSel and Notifica 2 at once, the labels recaptioned; the results folder's label
     // stays hidden.
-    Scegli(Lista(*f, rigaLingua), 2);
+    ScegliVoce(Lista(*f, rigaLingua), 2);
     QCOMPARE(stato().LinguaSel, QStringLiteral("EN"));
     QCOMPARE(eventi.codici, QList<short>{2});
     QCOMPARE(f->ctl->lbl[rigaOperatore]->text(), TestoMctc(142));
@@ -596,7 +584,7 @@ void TestFrmSetupO::sceltaLinguaEPorta() {
     QVERIFY(!f->ctl->lbl[rigaRisultati]->isVisible());
     QCOMPARE(f->cmd[0]->text(), QStringLiteral("Ok"));
 
-    Scegli(Lista(*f, rigaPorta), 11);
+    ScegliVoce(Lista(*f, rigaPorta), 11);
     QCOMPARE(Lista(*f, rigaPorta)->currentText(), QStringLiteral("COM12"));
     QPointer<frmSetupO> w(f);
     QTest::mouseClick(f->cmd[0], Qt::LeftButton);
@@ -660,7 +648,7 @@ void TestFrmSetupO::modello() {
     auto* f = new frmSetupO;
     f->show();
     Eventi eventi(f);
-    Scegli(Lista(*f, rigaModello), 0);
+    ScegliVoce(Lista(*f, rigaModello), 0);
 
     const char* chiavi[5] = {"Comm_Modello", "Comm_Marca", "Comm_NOmologazione", "Comm_NSerie",
                              "Comm_ScadRevisione"};
@@ -703,28 +691,6 @@ void TestFrmSetupO::scritturaFallita() {
     QVERIFY(f->isVisible());
     QCOMPARE(f->DescSetup[rigaOperatore].Valore, QStringLiteral("Rossi"));
     delete f;
-}
-
-void TestFrmSetupO::menu() {
-    frmMain main;
-    main.show();
-    QTest::mouseClick(main.cmdMnu[1], Qt::LeftButton);
-    auto* f = qobject_cast<frmSetupO*>(main.formSetup.data());
-    QVERIFY(f);
-    QVERIFY(f->isVisible());
-    QCOMPARE(f->geometry(), QRect(0, 0, 1024, 768));
-    // A language pick recaptions the menu at once.
-    Scegli(Lista(*f, rigaLingua), 2);
-    QCOMPARE(main.cmdMnu[7]->text(), TestoMctc(7));
-    QCOMPARE(main.cmdMnu[1]->text(), QStringLiteral("Setup"));
-    // Ok: the acceptance row's 4 shows the QB picture, 1 releases the window.
-    QDir().mkpath(stato().PathDati);
-    QPointer<frmSetupO> w(f);
-    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
-    QVERIFY(main.formSetup.isNull());
-    QCOMPARE(main.imgLogo->property("picture").toString(), stato().PathDati + "splash_qb_net.jpg");
-    QTRY_VERIFY(w.isNull());
-    QVERIFY(!main.cmdMnu[0]->isEnabled());
 }
 
 QTEST_MAIN(TestFrmSetupO)

@@ -1,9 +1,13 @@
 #pragma once
 // Helpers for the window suites (link lampavista_ui).
-#include "core/frmMsg.h"
+#include "widgets/frmMsg.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QPointer>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -43,4 +47,14 @@ template <class T> void QuandoModale(std::function<void(T*)> azione) {
         }
     });
     timer->start();
+}
+
+// The operator picks entry `i` of a combo box's list with the mouse (the list raises its pick event).
+inline void ScegliVoce(QComboBox* box, int i) {
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    const QRect r = view->visualRect(view->model()->index(i, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+    QTRY_VERIFY(!view->isVisible());
 }

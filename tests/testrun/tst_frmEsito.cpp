@@ -1,21 +1,21 @@
 // The outcome screen on the 1024 x 768 design screen: its layout, verdict band, boxes and grid colours,
 // buttons, alarm and closing; and its print button against a CUPS scheduler of the test's own, printing
 // to PDF (no printer, a page the report cannot hold, two reports in a row).
-#include "core/fields.h"
-#include "core/ini.h"
-#include "core/limits.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/windows.h"
-#include "mctc/resultsRecord.h"
+#include "base/ini.h"
+#include "base/limits.h"
+#include "base/measurement.h"
+#include "base/resultsRecord.h"
+#include "base/state.h"
 #include "support/cupsDaemon.h"
 #include "support/guisupport.h"
 #include "support/testsupport.h"
 #include "testrun/drawingSurface.h"
 #include "testrun/frmEsito.h"
-#include "testrun/measurement.h"
 #include "testrun/printTables.h"
 #include "testrun/printer.h"
+#include "widgets/fields.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QDateTime>
 #include <QDir>

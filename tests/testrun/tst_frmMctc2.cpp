@@ -1,18 +1,18 @@
 // The vehicle-data screen in manual and acceptance mode, its confirm and close, its layout on the
 // design screen and on 800 x 600, and how the main menu opens it.
 #define QTEST_QPA_MOUSE_HANDLING
-#include "core/fields.h"
-#include "core/frmMain.h"
-#include "core/ini.h"
-#include "core/state.h"
-#include "core/twips.h"
+#include "app/frmMain.h"
+#include "base/ini.h"
+#include "base/measurement.h"
+#include "base/state.h"
 #include "mctc/frmMctcO.h"
 #include "support/guisupport.h"
 #include "support/testsupport.h"
 #include "testrun/frmComm.h"
 #include "testrun/frmMctc2.h"
-#include "testrun/measurement.h"
 #include "testrun/vehicledata.h"
+#include "widgets/fields.h"
+#include "widgets/twips.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The printed report on the recording surface: page geometry, the position, font and alignment of every
 // text and line of a worked page, the marks for the verdicts, and the centred footer pair.
-#include "core/state.h"
-#include "mctc/resultsRecord.h"
+#include "base/resultsRecord.h"
+#include "base/state.h"
 #include "support/recordingSurface.h"
 #include "testrun/drawingSurface.h"
 #include "testrun/printTables.h"

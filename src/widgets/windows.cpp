@@ -1,0 +1,103 @@
+#include "widgets/windows.h"
+
+#include "base/state.h"
+#include "widgets/twips.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+
+namespace {
+
+QList<QPointer<QWidget>>& registry() {
+    static QList<QPointer<QWidget>> list;
+    return list;
+}
+
+// A transparent child covering its window that paints the window's frames.
+class Cornici : public QWidget {
+public:
+    explicit Cornici(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("cornici"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        parent->installEventFilter(this);
+        setGeometry(parent->rect());
+    }
+    QList<QRect> frames; // twips
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(QPen(parentWidget()->palette().color(QPalette::WindowText), 1));
+        for (const QRect& r : frames) {
+            const QPoint a(Px(r.left()), Px(r.top())), b(Px(r.right()), Px(r.bottom()));
+            p.drawLine(a.x(), a.y(), b.x(), a.y());
+            p.drawLine(b.x(), a.y(), b.x(), b.y());
+            p.drawLine(b.x(), b.y(), a.x(), b.y());
+            p.drawLine(a.x(), b.y(), a.x(), a.y());
+        }
+    }
+};
+
+Cornici* cornici(QWidget* frm, bool create) {
+    auto* c = frm->findChild<Cornici*>(QStringLiteral("cornici"), Qt::FindDirectChildrenOnly);
+    if (!c && create)
+        c = new Cornici(frm);
+    return c;
+}
+
+} // namespace
+
+void RegistraFinestra(QWidget* window) {
+    registry().removeAll(nullptr);
+    registry().append(window);
+}
+
+QList<QWidget*> FinestreCaricate() {
+    QList<QWidget*> out;
+    for (const auto& w : registry())
+        if (w)
+            out.append(w);
+    return out;
+}
+
+void DisegnaCornice(QWidget* frm, int x1, int y1, int x2, int y2) {
+    Cornici* c = cornici(frm, true);
+    c->frames.append(QRect(QPoint(x1, y1), QPoint(x2, y2)));
+    c->raise();
+    c->show();
+    c->update();
+}
+
+void CancellaCornici(QWidget* frm) {
+    if (Cornici* c = cornici(frm, false)) {
+        c->frames.clear();
+        c->update();
+    }
+}
+
+QList<QRect> CorniciDisegnate(QWidget* frm) {
+    const Cornici* c = cornici(frm, false);
+    return c ? c->frames : QList<QRect>();
+}
+
+void CopriSchermo(QWidget* w) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    w->setGeometry(screen->geometry());
+}
+
+void MisuraSchermo() {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        stato().ScreenW = screen->size().width() * kTwipsPerPixel;
+        stato().ScreenH = screen->size().height() * kTwipsPerPixel;
+    }
+}
