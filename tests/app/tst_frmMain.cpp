@@ -1,13 +1,19 @@
+#include "app/frmAbout.h"
 #include "app/frmMain.h"
 #include "base/ini.h"
+#include "base/startup.h"
 #include "base/state.h"
 #include "mctc/frmMctcO.h"
 #include "setup/frmSetupO.h"
 #include "setup/setupRows.h"
 #include "support/guisupport.h"
 #include "support/testsupport.h"
+#include "testrun/frmComm.h"
+#include "testrun/frmEsito.h"
 #include "testrun/frmMctc2.h"
+#include "widgets/dlgPwd.h"
 #include "widgets/fields.h"
+#include "widgets/frmMsg.h"
 #include "widgets/twips.h"
 #include "widgets/windows.h"
 
@@ -28,6 +34,10 @@ private slots:
     void editionPictureFillsItsArea();
     void captionsFollowLanguage();
     void setupFromMenu();
+    void languageFromSettingsFile_data();
+    void languageFromSettingsFile();
+    void windowsOpenedAfterSwitchFollow_data();
+    void windowsOpenedAfterSwitchFollow();
     void startTestResetsCycle();
     void acceptanceModeNeedsAccFile();
     void exitUnloadsMostRecentFirst();
@@ -118,6 +128,99 @@ void TestFrmMain::setupFromMenu() {
     QVERIFY(!main_->cmdMnu[0]->isEnabled());
     QTRY_VERIFY(setup.isNull());
     QVERIFY(main_->isVisible());
+namespace {
+// Text n of section `lingua` of a language file, read straight from the file.
+QString TestoDi(const QString& file, const QString& lingua, int n) {
+    QString v;
+    LeggiIni(file, lingua, Format000(n), v);
+    return v;
+}
+} // namespace
+
+void TestFrmMain::languageFromSettingsFile_data() {
+    QTest::addColumn<QByteArray>("lingua");
+    for (const char* l : {"it", "fr", "en", "es", "de", "De"})
+        QTest::newRow(l) << QByteArray(l);
+}
+
+void TestFrmMain::languageFromSettingsFile() {
+    // The language of the settings file captions the menu from the next start on.
+    QFETCH(QByteArray, lingua);
+    dir_->write("lampavista.ini", "[IMPOSTAZIONI]\r\nLingua=" + lingua + "\r\n");
+    LeggiImpostazioniAvvio();
+    const QString sezione = QString::fromLatin1(lingua).toUpper();
+    QCOMPARE(stato().LinguaSel, sezione);
+    frmMain main;
+    main.show();
+    for (int i : {1, 2, 4, 5, 6, 7}) {
+        const QString atteso = TestoDi(stato().FileLingueMctc, sezione, i);
+        QVERIFY2(!atteso.isEmpty(), qPrintable(QStringLiteral("no text %1 in %2").arg(i).arg(sezione)));
+        QCOMPARE(main.cmdMnu[i]->text(), atteso);
+    }
+    if (sezione != QLatin1String("IT"))
+        QVERIFY(main.cmdMnu[7]->text() != TestoDi(stato().FileLingueMctc, QStringLiteral("IT"), 7));
+}
+
+void TestFrmMain::windowsOpenedAfterSwitchFollow_data() {
+    QTest::addColumn<QString>("lingua");
+    for (const char* l : {"FR", "EN", "ES", "DE"})
+        QTest::newRow(l) << QString::fromLatin1(l);
+}
+
+void TestFrmMain::windowsOpenedAfterSwitchFollow() {
+    // The setup's language pick (LinguaSel and code 2) re-captions the menu at once, and every window
+    // opened afterwards speaks the new language.
+    QFETCH(QString, lingua);
+    const QString mctc = stato().FileLingueMctc;
+    const QString gen = stato().FileLingue;
+    stato().LinguaSel = lingua;
+    short code = 2;
+    main_->formSetup_Notifica(code, 0);
+    for (int i = 0; i <= 8; ++i)
+        QCOMPARE(main_->cmdMnu[i]->text(), TestoDi(mctc, lingua, i));
+
+    QTest::mouseClick(main_->cmdMnu[2], Qt::LeftButton);
+    auto* dati = qobject_cast<frmMctc2*>(main_->formMctc2.data());
+    QVERIFY(dati);
+    QCOMPARE(dati->cmd[0]->text(), TestoDi(mctc, lingua, 113));
+    QCOMPARE(dati->ctl->lbl[0]->text(), TestoDi(mctc, lingua, 58));
+    delete dati;
+
+    frmMctcO inbox;
+    QCOMPARE(inbox.windowTitle(), TestoDi(mctc, lingua, 2));
+    QCOMPARE(inbox.lblDes[0]->text(), TestoDi(mctc, lingua, 36));
+    QCOMPARE(inbox.cmd[0]->text(), TestoDi(mctc, lingua, 107));
+
+    frmEsito esito;
+    QCOMPARE(esito.lblTitolo->text(), TestoDi(mctc, lingua, 127));
+
+    frmAbout* about = new frmAbout;
+    about->show();
+    QCOMPARE(about->windowTitle(), TestoDi(mctc, lingua, 6));
+    delete about;
+
+    MostraMsg(kMsgATempo, kMsgNonModale, false, kColoreSfondo, 30000, QStringLiteral("x"));
+    QVERIFY(frmMsg::Corrente());
+    QCOMPARE(frmMsg::Corrente()->windowTitle(), TestoDi(mctc, lingua, 124));
+    delete frmMsg::Corrente();
+
+    QString titolo, annulla;
+    QuandoModale<dlgPwd>([&](dlgPwd* d) {
+        titolo = d->windowTitle();
+        annulla = d->cmd[1]->text();
+        d->reject();
+    });
+    main_->RichiediPassword(QString());
+    QCOMPARE(titolo, TestoDi(mctc, lingua, 20));
+    QCOMPARE(annulla, TestoDi(mctc, lingua, 106));
+
+    // The instrument window loads the general texts of the language when it opens.
+    qputenv("LAMPAVISTA_COM1", dir_->file(QStringLiteral("no-instrument")).toLocal8Bit());
+    auto* comm = new frmComm;
+    comm->show();
+    QCOMPARE(comm->cmd->text(), TestoDi(gen, lingua, 18));
+    QCOMPARE(stato().strLingua.value(58), TestoDi(gen, lingua, 58));
+    delete comm;
 }
 
 void TestFrmMain::startTestResetsCycle() {
