@@ -59,13 +59,12 @@ void PulsanteFigura::paintEvent(QPaintEvent*) {
     p.drawControl(QStyle::CE_PushButtonBevel, opt);
 
     const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
-    const int margine = 4;
     const QSize figura = iconSize().boundedTo(area.size());
-    const QRect posto(area.left() + margine, area.center().y() - figura.height() / 2 + 1, figura.width(),
+    const QRect posto(area.left(), area.center().y() - figura.height() / 2 + 1, figura.width(),
                       figura.height());
     icon().paint(&p, posto, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
 
-    QRect testo = area.adjusted(figura.width() + 2 * margine, 0, -margine, 0);
+    const QRect testo = area.adjusted(figura.width() + kSpazioFigura, 0, 0, 0);
     const int flags = Qt::AlignCenter | Qt::TextWordWrap;
     QString caption = text();
     // A caption that does not fit even on two lines is cut with an ellipsis.
@@ -85,6 +84,8 @@ frmSetupO::frmSetupO(QWidget* parent) : QWidget(parent) {
     ctl = new Controlli(this);
     ctl->lbl[0]->setGeometry(RectTw(0, 0, kLblLargh, kLblAlto));
     ctl->lbl[0]->setFont(Arial(kPuntiProgetto, false));
+    // A caption sits at the top of its label, clear of the box the label stands above.
+    ctl->lbl[0]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ctl->txt[0]->setGeometry(RectTw(0, 0, kTxtLargh, kTxtAlto));
     ctl->txt[0]->setFont(Arial(kPuntiProgetto, false));
     ctl->cbo[0]->resize(Px(kCboLargh), ctl->cbo[0]->sizeHint().height());
@@ -102,7 +103,7 @@ frmSetupO::frmSetupO(QWidget* parent) : QWidget(parent) {
         b->setObjectName(QStringLiteral("cmd_%1").arg(i));
         b->setFont(Arial(kPuntiProgetto, false));
         b->setIcon(QIcon(DisegnaIcona(icone[i])));
-        b->setIconSize(QSize(32, 32));
+        b->setIconSize(QSize(24, 24));
         connect(b, &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
         cmd.append(b);
 
@@ -150,9 +151,15 @@ void frmSetupO::ImpostaCampi() {
     ctl->lbl[0]->setFont(font);
 
     const int X0 = ScaleX(200), Y0 = ScaleY(400);
-    const auto sopra = [](tCampo& c) {
+    // A label above its box, ScaleY(200) higher; on a small screen, where the caption's letters would
+    // touch the box once rounded to pixels, as much higher as keeps them clear.
+    const int ascesa = QFontMetrics(font).ascent();
+    const auto sopra = [ascesa](tCampo& c) {
         c.EtSx = c.Sx;
         c.EtAlto = Tw16(c.Alto - ScaleY(200));
+        const int spazio = Px(c.Alto) - Px(c.EtAlto);
+        if (ascesa >= spazio)
+            c.EtAlto = Tw16(c.EtAlto - (ascesa - spazio + 1) * kTwipsPerPixel);
     };
     const auto accanto = [](tCampo& c) {
         c.EtSx = Tw16(c.Sx + ScaleX(400));

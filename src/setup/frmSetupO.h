@@ -27,6 +27,8 @@ class PulsanteFigura : public QPushButton {
     Q_OBJECT
 public:
     using QPushButton::QPushButton;
+    // Room between the picture and the caption, pixels.
+    static constexpr int kSpazioFigura = 4;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

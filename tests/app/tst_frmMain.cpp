@@ -128,6 +128,8 @@ void TestFrmMain::setupFromMenu() {
     QVERIFY(!main_->cmdMnu[0]->isEnabled());
     QTRY_VERIFY(setup.isNull());
     QVERIFY(main_->isVisible());
+}
+
 namespace {
 // Text n of section `lingua` of a language file, read straight from the file.
 QString TestoDi(const QString& file, const QString& lingua, int n) {

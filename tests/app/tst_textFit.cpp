@@ -13,6 +13,7 @@
 #include "base/resultsRecord.h"
 #include "base/state.h"
 #include "mctc/frmMctcO.h"
+#include "setup/frmSetupO.h"
 #include "support/testsupport.h"
 #include "testrun/frmComm.h"
 #include "testrun/frmEsito.h"
@@ -123,6 +124,7 @@ QList<Finestra> Finestre() {
                       return d;
                   }};
     f << Finestra{QStringLiteral("frmAbout"), [] { return new frmAbout; }};
+    f << Finestra{QStringLiteral("frmSetupO"), [] { return new frmSetupO; }};
     // The message box with each message of the language files, composed as the program composes it.
     // The box is measured in its self-closing style: its height follows the message's length, not its
     // wrapped lines, so where a long message waits for OK the button's place is the box's own affair.
@@ -209,7 +211,9 @@ QList<Voce> VociDi(QWidget* w) {
             opt.iconSize = b->iconSize();
             const QRect area = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
             const int icona = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
-            voci << Voce{b->text(), b->font(), area, Qt::AlignCenter, false, icona};
+            // The setup window's buttons wrap their captions beside the picture.
+            const bool aCapo = qobject_cast<PulsanteFigura*>(b) != nullptr;
+            voci << Voce{b->text(), b->font(), area, Qt::AlignCenter, aCapo, icona};
         }
     } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
         if (!c->text().isEmpty()) {
