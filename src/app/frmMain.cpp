@@ -10,6 +10,7 @@
 #include "base/utils.h"
 #include "mctc/frmMctcO.h"
 #include "mctc/resultsFile.h"
+#include "setup/frmAnagOffO.h"
 #include "setup/frmSetupO.h"
 #include "testrun/frmComm.h"
 #include "testrun/frmEsito.h"
@@ -120,6 +121,13 @@ void frmMain::cmdMnu_Click(int Index) {
     case 2:
         AvviaProva();
         break;
+    case 5: {
+        // A new registry each time, modeless; an earlier one stays open on its own.
+        auto* registro = new frmAnagOffO(this);
+        formAnagOff = registro;
+        registro->show();
+        break;
+    }
     case 6:
         MostraAbout();
         break;
@@ -127,8 +135,8 @@ void frmMain::cmdMnu_Click(int Index) {
         close();
         break;
     default:
-        // Buttons 0 and 3 are disabled and 8 hidden. Buttons 4 and 5 are to open the periodic
-        // verification and the workshop registry, which the program does not have yet.
+        // Buttons 0 and 3 are disabled and 8 hidden. Button 4 is to open the periodic verification,
+        // which the program does not have yet.
         break;
     }
 }

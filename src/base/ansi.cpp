@@ -51,6 +51,21 @@ QByteArray AdAnsi(const QString& text) {
     return out;
 }
 
+QString NonAnsi(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        QString one(c);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            one += text.at(++i);
+        else if (encodeOne(c.unicode()) != '?' || c == QLatin1Char('?'))
+            continue;
+        if (!out.contains(one))
+            out += one;
+    }
+    return out;
+}
+
 bool ScriviFileAtomico(const QString& path, const QByteArray& data, QString* error) {
     QSaveFile file(path);
     auto fail = [&](const QString& why) {

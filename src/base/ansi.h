@@ -7,6 +7,9 @@
 QString DaAnsi(const QByteArray& bytes);
 // Characters that Windows-1252 cannot hold are written as "?".
 QByteArray AdAnsi(const QString& text);
+// The characters of `text` that Windows-1252 cannot hold, each once, in the order they first occur;
+// empty when the whole text can be stored as it stands.
+QString NonAnsi(const QString& text);
 
 // Replaces `path` with `data` atomically: a temporary file in the same folder is written, flushed,
 // synced and renamed over the target, so a reader never sees a half-written file.

@@ -691,7 +691,7 @@ void frmSetupO::SegnalaScrittureFallite() {
     scrittureFallite_.clear();
     CaricaLingua(s.FileLingue, 67, s.strLingua);
     MostraMsg(kMsgConOk, kMsgModale, true, kColoreSfondo, 0,
-              TestoGen(61) + QLatin1Char('\n') + s.FileIni + QLatin1Char('\n') + chiavi);
+              TestoGen(kTxtNonSalvate) + QLatin1Char('\n') + s.FileIni + QLatin1Char('\n') + chiavi);
 }
 
 void frmSetupO::Scarica() {

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 
 QPixmap DisegnaIcona(Icona tipo, int px) {
     QPixmap pm(px, px);
@@ -64,4 +65,12 @@ QPixmap DisegnaIcona(Icona tipo, int px) {
         break;
     }
     return pm;
+}
+
+QPushButton* PulsanteConIcona(QWidget* parent, const QString& nome, Icona tipo) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(nome);
+    b->setIcon(QIcon(DisegnaIcona(tipo, 32)));
+    b->setIconSize(QSize(16, 16));
+    return b;
 }

@@ -11,3 +11,8 @@ enum class Icona {
 };
 
 QPixmap DisegnaIcona(Icona tipo, int px = 50);
+
+class QPushButton;
+class QWidget;
+// A command button of `parent` named `nome`, with the picture `tipo` beside its caption.
+QPushButton* PulsanteConIcona(QWidget* parent, const QString& nome, Icona tipo);

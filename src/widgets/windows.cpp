@@ -95,6 +95,15 @@ void CopriSchermo(QWidget* w) {
     w->setGeometry(screen->geometry());
 }
 
+void CentraSulloSchermo(QWidget* w, const QSize& esterna) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    w->move(area.x() + (area.width() - esterna.width()) / 2,
+            area.y() + (area.height() - esterna.height()) / 2);
+}
+
 void MisuraSchermo() {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         stato().ScreenW = screen->size().width() * kTwipsPerPixel;

@@ -19,5 +19,9 @@ QList<QRect> CorniciDisegnate(QWidget* frm);
 // Makes `w` cover the whole primary screen, also where no window manager maximises it.
 void CopriSchermo(QWidget* w);
 
+// Places the window `w` so that `esterna`, its size in pixels with border and caption, stands centred
+// on the primary screen's available area.
+void CentraSulloSchermo(QWidget* w, const QSize& esterna);
+
 // ScreenW / ScreenH from the primary screen, in twips.
 void MisuraSchermo();

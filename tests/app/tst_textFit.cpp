@@ -13,6 +13,8 @@
 #include "base/resultsRecord.h"
 #include "base/state.h"
 #include "mctc/frmMctcO.h"
+#include "setup/frmAnagOffO.h"
+#include "setup/frmControlliMctc.h"
 #include "setup/frmSetupO.h"
 #include "support/testsupport.h"
 #include "testrun/frmComm.h"
@@ -125,6 +127,8 @@ QList<Finestra> Finestre() {
                   }};
     f << Finestra{QStringLiteral("frmAbout"), [] { return new frmAbout; }};
     f << Finestra{QStringLiteral("frmSetupO"), [] { return new frmSetupO; }};
+    f << Finestra{QStringLiteral("frmAnagOffO"), [] { return new frmAnagOffO; }};
+    f << Finestra{QStringLiteral("frmControlliMctc"), [] { return new frmControlliMctc; }};
     // The message box with each message of the language files, composed as the program composes it.
     // The box is measured in its self-closing style: its height follows the message's length, not its
     // wrapped lines, so where a long message waits for OK the button's place is the box's own affair.
@@ -136,6 +140,8 @@ QList<Finestra> Finestre() {
         {Gen(4), {}},
         {Gen(58), {}},
         {Mctc(108), {}},
+        {Mctc(108), QStringLiteral("\nŁź")},
+        {Gen(61), QStringLiteral("\n/srv/officina/lampavista/lampavista.ini")},
         {Gen(59), QStringLiteral("\n/srv/officina/MCTC/DIR_FAR/24031501.far\nNo space left on device")},
         {Gen(60), QStringLiteral("\n/srv/officina/MCTC/DIR_FAR/24031501.acc\nPermission denied")},
         {Mctc(110), QStringLiteral(": \r\nSezione:[Prenotazione] - Entry: Nome - Entry Mancante\r\n")},

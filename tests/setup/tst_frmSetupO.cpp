@@ -154,16 +154,11 @@ private:
 void TestFrmSetupO::init() {
     QLocale::setDefault(QLocale::c());
     folder_ = std::make_unique<ProgramFolder>(kIni);
+    ImpostaFinestraDati();
     ReimpostaMisura();
-    ReimpostaStatoCampi();
     ReimpostaComm();
-    Stato& s = stato();
-    s.LinguaSel = QStringLiteral("IT");
-    s.ScreenW = 1024 * 15;
-    s.ScreenH = 768 * 15;
-    s.gIniFile = true;
-    s.gModalita = false;
-    CaricaLingua(s.FileLingueMctc, 159, s.strLinguaMctc);
+    stato().gIniFile = true;
+    stato().gModalita = false;
     limiti().PwdSetup = QStringLiteral("segreto");
     // No instrument unless a test starts the simulator: the port fails at once.
     qputenv("LAMPAVISTA_COM1", folder_->file(QStringLiteral("no-instrument")).toLocal8Bit());
@@ -171,12 +166,7 @@ void TestFrmSetupO::init() {
 }
 
 void TestFrmSetupO::cleanup() {
-    // Dialogs owned by a window go with it.
-    QList<QPointer<QWidget>> finestre;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        finestre << w;
-    for (const QPointer<QWidget>& w : finestre)
-        delete w.data();
+    ChiudiFinestre();
     QLocale::setDefault(QLocale::c());
     frmComm::ImpostaScalaTempo(1.0);
 }
@@ -684,7 +674,7 @@ void TestFrmSetupO::scritturaFallita() {
     stato().FileIni = folder_->file("gone/lampavista.ini");
     QTest::mouseClick(f->cmd[0], Qt::LeftButton);
     QTRY_COMPARE(messaggi.testi.size(), 1);
-    QVERIFY(messaggi.testi[0].startsWith(TestoGen(61)));
+    QVERIFY(messaggi.testi[0].startsWith(TestoGen(kTxtNonSalvate)));
     QVERIFY(messaggi.testi[0].contains("VEICOLO/Operatore"));
     QVERIFY(messaggi.testi[0].contains(stato().FileIni));
     QVERIFY(eventi.codici.isEmpty());

@@ -1,5 +1,8 @@
 #pragma once
 // Helpers for the window suites (link lampavista_ui).
+#include "base/ini.h"
+#include "base/state.h"
+#include "widgets/fields.h"
 #include "widgets/frmMsg.h"
 
 #include <QAbstractItemView>
@@ -10,6 +13,26 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+
+// A data window's starting point, once its program folder is in place: the Italian MCTC texts, the
+// 1024 x 768 design screen, the field engine's shared state reset.
+inline void ImpostaFinestraDati() {
+    ReimpostaStatoCampi();
+    Stato& s = stato();
+    s.LinguaSel = QStringLiteral("IT");
+    s.ScreenW = 1024 * 15;
+    s.ScreenH = 768 * 15;
+    CaricaLingua(s.FileLingueMctc, 159, s.strLinguaMctc);
+}
+
+// Every window left open by a test goes; a dialog owned by a window goes with it.
+inline void ChiudiFinestre() {
+    QList<QPointer<QWidget>> finestre;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        finestre << w;
+    for (const QPointer<QWidget>& w : finestre)
+        delete w.data();
+}
 
 // While it lives, every message box that opens is recorded and closed at once, so a modal
 // MostraMsg call returns without waiting for its interval.
