@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
     if (!lock)
         TerminaSubito(0);
 
+    // Temporary files of a settings write cut short (a crash, a power cut) are left-overs now.
+    RimuoviTemporanei(s.FileIni);
     RichiediFile(s.FileIni);
     RichiediFile(s.FileLingue);
 

@@ -1,9 +1,6 @@
 #include "base/ansi.h"
 
-#include <QSaveFile>
-
 #include <array>
-#include <unistd.h>
 
 namespace {
 
@@ -66,21 +63,3 @@ QString NonAnsi(const QString& text) {
     return out;
 }
 
-bool ScriviFileAtomico(const QString& path, const QByteArray& data, QString* error) {
-    QSaveFile file(path);
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(data) != data.size() || !file.flush() || ::fsync(file.handle()) != 0) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return fail(why);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
-}

@@ -11,7 +11,3 @@ QByteArray AdAnsi(const QString& text);
 // empty when the whole text can be stored as it stands.
 QString NonAnsi(const QString& text);
 
-// Replaces `path` with `data` atomically: a temporary file in the same folder is written, flushed,
-// synced and renamed over the target, so a reader never sees a half-written file.
-// On failure returns false and, when `error` is given, a short description of the cause.
-bool ScriviFileAtomico(const QString& path, const QByteArray& data, QString* error = nullptr);

@@ -1,9 +1,9 @@
 #include "base/ini.h"
 
 #include "base/ansi.h"
+#include "base/files.h"
 #include "base/state.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -91,18 +91,23 @@ template <typename F> void forEachKey(const QByteArray& data, const QString& sez
     }
 }
 
+// Never blocks on a pipe or device; a file of the acceptance folder is read only as a regular file
+// there, within its size bound (base/files.h).
 QByteArray readAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray data;
+    if (LeggiFileRegolare(path, data, RegolePer(path)) != Lettura::Letto)
         return {};
-    return f.readAll();
+    return data;
 }
 
 } // namespace
 
 bool LeggiIni(const QString& file, const QString& sezione, const QString& chiave, QString& valore) {
+    return LeggiIniDati(readAll(file), sezione, chiave, valore);
+}
+
+bool LeggiIniDati(const QByteArray& data, const QString& sezione, const QString& chiave, QString& valore) {
     valore.clear();
-    const QByteArray data = readAll(file);
     forEachKey(data, sezione, [&](QByteArrayView name, QByteArrayView raw) {
         if (!sameName(name, chiave))
             return true;
@@ -112,16 +117,24 @@ bool LeggiIni(const QString& file, const QString& sezione, const QString& chiave
     return !valore.isEmpty();
 }
 
-bool ScriviIni(const QString& file, const QString& sezione, const QString& chiave, const QString& valore) {
+bool ScriviIni(const QString& file, const QString& sezione, const QString& chiave, const QString& valore,
+               QString* errore) {
+    QByteArray data;
+    if (QFileInfo::exists(file) &&
+        LeggiFileRegolare(file, data, RegolePer(file), errore) == Lettura::Illeggibile)
+        return false;
+    if (!ImpostaChiaveIni(data, sezione, chiave, valore)) {
+        if (errore)
+            *errore = QStringLiteral("no section or key name");
+        return false;
+    }
+    return ScriviFileAtomico(file, data, errore);
+}
+
+bool ImpostaChiaveIni(QByteArray& data, const QString& sezione, const QString& chiave,
+                      const QString& valore) {
     if (sezione.trimmed().isEmpty() || chiave.trimmed().isEmpty())
         return false;
-    QByteArray data;
-    if (QFileInfo::exists(file)) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        data = f.readAll();
-    }
     // A line break inside a value would turn the rest of it into keys or sections of its own.
     QString flat = valore;
     flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -148,7 +161,7 @@ bool ScriviIni(const QString& file, const QString& sezione, const QString& chiav
         if (eq >= 0 && sameName(trimmed(line.text.first(eq)), chiave)) {
             const qsizetype textEnd = line.begin + line.text.size();
             data.replace(line.begin, textEnd - line.begin, keyLine);
-            return ScriviFileAtomico(file, data);
+            return true;
         }
         if (!trimmed(line.text).isEmpty())
             insertAt = line.next;
@@ -165,7 +178,7 @@ bool ScriviIni(const QString& file, const QString& sezione, const QString& chiav
             data += eol;
         data += '[' + AdAnsi(sezione.trimmed()) + ']' + eol + keyLine + eol;
     }
-    return ScriviFileAtomico(file, data);
+    return true;
 }
 
 void CaricaLingua(const QString& file, int nMax, QStringList& arr) {
@@ -266,6 +279,17 @@ QString foldedQuery(const QString& name) {
 } // namespace
 
 IniSnapshot::IniSnapshot(const QString& file) : data_(readAll(file)) {
+    index();
+}
+
+IniSnapshot IniSnapshot::DaDati(const QByteArray& data) {
+    IniSnapshot snapshot;
+    snapshot.data_ = data;
+    snapshot.index();
+    return snapshot;
+}
+
+void IniSnapshot::index() {
     std::map<QString, std::pair<qsizetype, qsizetype>>* current = nullptr;
     for (qsizetype pos = 0; pos < data_.size();) {
         const Line line = lineAt(data_, pos);

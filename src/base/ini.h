@@ -16,8 +16,14 @@
 
 // True and `valore` = the value when a non-empty value was read; false and "" otherwise.
 bool LeggiIni(const QString& file, const QString& sezione, const QString& chiave, QString& valore);
-// True when the file was written. A missing file is created (its folder must exist).
-bool ScriviIni(const QString& file, const QString& sezione, const QString& chiave, const QString& valore);
+// The same lookup in the bytes of a file already read (a bounded prefix, or text held in memory).
+bool LeggiIniDati(const QByteArray& data, const QString& sezione, const QString& chiave, QString& valore);
+// True when the file was written. A missing file is created (its folder must exist). On failure
+// `errore`, when given, receives the cause; WriteIniOrWarn (widgets/frmMsg.h) also tells the operator.
+bool ScriviIni(const QString& file, const QString& sezione, const QString& chiave, const QString& valore,
+               QString* errore = nullptr);
+// The same edit made on the bytes of a file held in memory; false when the section or key name is blank.
+bool ImpostaChiaveIni(QByteArray& data, const QString& sezione, const QString& chiave, const QString& valore);
 
 // arr := texts 0..nMax of section LinguaSel of `file` (keys "000", "001", ...); missing keys give "".
 // The file is read and parsed once per call, so a text changed on disk is seen at the next call.
@@ -38,10 +44,15 @@ int ElencoChiavi(const QString& testo, QStringList& chiavi);
 class IniSnapshot {
 public:
     explicit IniSnapshot(const QString& file);
+    // The same over bytes already read (a bounded prefix of a file, or text held in memory).
+    static IniSnapshot DaDati(const QByteArray& data);
     // As LeggiIni: true and `valore` = the value when a non-empty value was read; false and "" otherwise.
     bool Leggi(const QString& sezione, const QString& chiave, QString& valore) const;
 
 private:
+    IniSnapshot() = default;
+    void index();
+
     QByteArray data_;
     // Case-folded section name -> case-folded key name -> where its raw value lies in data_ (offset,
     // length); only the first section of a name and, in it, the first line of a key count.

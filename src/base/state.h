@@ -62,5 +62,3 @@ QString TestoMctc(int n);
 constexpr int kTxtPassword = 20;         // the password dialog's title
 constexpr int kTxtAnnulla = 106;         // the cancel button
 constexpr int kTxtValoreNonValido = 108; // a value refused by a field's check
-// General text: the settings could not be saved (every window that saves settings).
-constexpr int kTxtNonSalvate = 61;

@@ -60,8 +60,10 @@ bool wildcardMatch(const char* mask, const char* name) {
     return *mask == '\0';
 }
 
-// The names of the regular files of `folder` that match `mask`, sorted by name. Only regular files: a
-// pipe, socket or device named like a data file would block whoever opens it.
+// The names of the regular files of `folder` that match `mask`, sorted by name. Only regular files of
+// the folder itself: a pipe, socket or device named like a data file would block whoever opens it, and
+// a link, whatever it points to, would lead out of the folder. A name whose bytes do not come back from
+// its decoded text is left out too: opening or deleting it by that text would reach another entry.
 QStringList regularFilesMatching(const QString& folder, const QString& mask) {
     QStringList names;
     DIR* dir = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
@@ -72,12 +74,16 @@ QStringList regularFilesMatching(const QString& folder, const QString& mask) {
         if (!wildcardMatch(pattern.constData(), e->d_name))
             continue;
         bool regular = e->d_type == DT_REG;
-        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+        if (e->d_type == DT_UNKNOWN) {
             struct stat st {};
-            regular = ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+            regular =
+                ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
         }
-        if (regular)
-            names << QFile::decodeName(e->d_name);
+        if (!regular)
+            continue;
+        const QString name = QFile::decodeName(e->d_name);
+        if (QFile::encodeName(name) == e->d_name)
+            names << name;
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end());
@@ -193,7 +199,8 @@ int ElencoFileConData(const QString& cartella, const QString& maschera, QStringL
         if (!wildcardMatch(mask.constData(), name))
             continue;
         struct stat st {};
-        if (::fstatat(::dirfd(dir), name, &st, 0) != 0)
+        // The entry itself: a link's target may lie anywhere.
+        if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue; // removed since it was listed
         const qint64 access = fileTime(st.st_atim.tv_sec, st.st_atim.tv_nsec);
         const qint64 write = fileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);

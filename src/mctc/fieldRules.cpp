@@ -267,6 +267,15 @@ void loadRowValues(QVector<tCampo>& campi, int ultimo) {
     }
 }
 
+void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini) {
+    for (int i = 0; i <= ultimo && i < campi.size(); ++i) {
+        tCampo& c = campi[i];
+        c.Valore.clear();
+        if (!c.Chiave.isEmpty())
+            ini.Leggi(c.Sezione, c.Chiave, c.Valore);
+    }
+}
+
 short ControllaCampo(const QString& valore, short classe, short lunghezza, const QStringList& ammessi,
                      bool obbligatorio) {
     if (valore.isEmpty() && !obbligatorio)

@@ -1,5 +1,6 @@
 #include "mctc/frmMctcO.h"
 
+#include "base/files.h"
 #include "base/ini.h"
 #include "base/state.h"
 #include "base/utils.h"
@@ -34,6 +35,18 @@
 namespace {
 
 const QString kMaschera = QStringLiteral("*.acc");
+
+// Real acceptance files are a few kilobytes; the plate is looked for in this much of the file.
+constexpr qint64 kInizioTarga = 64 * 1024;
+
+// A name as a list row shows it: a control character (a line break or tab in a hostile name) would
+// break the row's two columns, so it shows as "?". The file is still opened by its name on disk.
+QString MostrabileNellaLista(QString nome) {
+    for (QChar& c : nome)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
+    return nome;
+}
 
 // Designed geometry, twips.
 constexpr int kLblLargh = 2400, kLblAlto = 255;
@@ -357,7 +370,7 @@ int frmMctcO::ElencaFileAcc(const QString& cartella, QVector<FileAccInAttesa>& e
     QPointer<frmMctcO> self(this);
     for (int i = 0; i <= ultimo; ++i) {
         const QString& nome = nomi.at(i);
-        elenco.append({nome.toUpper(), LeggiTarga(folder + nome), nome});
+        elenco.append({MostrabileNellaLista(nome.toUpper()), LeggiTarga(folder + nome), nome});
         if (orologio.elapsed() >= 20) {
             QCoreApplication::processEvents();
             if (!self)
@@ -369,8 +382,12 @@ int frmMctcO::ElencaFileAcc(const QString& cartella, QVector<FileAccInAttesa>& e
 }
 
 QString frmMctcO::LeggiTarga(const QString& file) const {
+    // A bounded prefix, read as files of the acceptance folder are: a huge file costs no more than a
+    // real one, and a name swapped for a pipe or a link between listing and reading yields no plate.
+    QByteArray inizio;
+    LeggiInizioFile(file, kInizioTarga, inizio, kRegoleAcc);
     QString targa;
-    LeggiIni(file, QStringLiteral("DatiLibrettoVeicolo"), QStringLiteral("Targa"), targa);
+    LeggiIniDati(inizio, QStringLiteral("DatiLibrettoVeicolo"), QStringLiteral("Targa"), targa);
     return targa;
 }
 

@@ -9,7 +9,6 @@
 #include "base/state.h"
 #include "base/utils.h"
 
-#include <QFile>
 #include <QLocale>
 
 const std::array<const char*, kRigheFar> kChiaviFar = {
@@ -168,8 +167,10 @@ QByteArray ContenutoFileFar() {
 }
 
 bool ScriviFileFar(const QString& fileAcc, QString* errore) {
-    // Atomic: the inspection network never finds a partial results file.
-    return ScriviFileAtomico(PercorsoFileFar(fileAcc), ContenutoFileFar(), errore);
+    // Atomic: the inspection network never finds a partial results file. The acceptance folder is
+    // writable by others: a link planted under the results name is replaced by the file, and its
+    // target, wherever it lies, is never written.
+    return ScriviFileAtomico(PercorsoFileFar(fileAcc), ContenutoFileFar(), errore, Collegamento::Sostituisci);
 }
 
 EsitoFileFar SalvaEsitoFar() {
@@ -181,10 +182,8 @@ EsitoFileFar SalvaEsitoFar() {
     esito.scritto = ScriviFileFar(s.gFileAcc, &esito.erroreScrittura);
     // The acceptance file goes only once its results are safely on disk.
     if (esito.scritto && s.gModalita && s.StatoCiclo == cicloMisura && EsisteFile(s.gFileAcc, kAttrNormale)) {
-        QFile acc(s.gFileAcc);
-        esito.accEliminato = acc.remove();
-        if (!esito.accEliminato)
-            esito.erroreEliminazione = acc.errorString();
+        // Only the regular file itself: a link swapped in meanwhile is neither followed nor removed.
+        esito.accEliminato = EliminaFileRegolare(s.gFileAcc, &esito.erroreEliminazione);
     }
     return esito;
 }

@@ -33,6 +33,8 @@ constexpr int kLblSx = 240, kLblLargh = 3495, kLblAlto = 255;
 constexpr int kTxtLargh = 5775, kTxtAlto = 285;
 constexpr int kCmdLargh = 1410, kCmdAlto = 690;
 
+// General text: the settings could not be saved.
+
 // General text n of the current language, read where it is needed: the general texts are loaded only
 // when a measurement starts.
 QString TestoGenerale(int n) {
@@ -168,11 +170,7 @@ void frmAnagOffO::Salva() {
     // A write that fails stops the save and is reported; the window stays open with the operator's
     // values, to try again or to close.
     const auto scrivi = [&s](const QString& sezione, const QString& chiave, const QString& valore) {
-        if (ScriviIni(s.FileIni, sezione, chiave, valore))
-            return true;
-        MostraMsg(kMsgConOk, kMsgModale, true, kColoreSfondo, 0,
-                  TestoGenerale(kTxtNonSalvate) + QLatin1Char('\n') + s.FileIni);
-        return false;
+        return WriteIniOrWarn(s.FileIni, sezione, chiave, valore);
     };
     for (const tCampo& c : DescAnagOff) {
         if (c.Modificato && !c.Sezione.isEmpty() && !scrivi(c.Sezione, c.Chiave, c.Valore))

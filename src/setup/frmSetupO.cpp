@@ -28,6 +28,7 @@
 #include <QStylePainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -383,9 +384,10 @@ void frmSetupO::txt_Validate(int Index, bool& Cancel) {
             const ChiaviCartelle chiavi = ChiaviDiModalita(DescSetup[rigaModalita].Valore);
             DescSetup[rigaDati].Chiave = chiavi.dati;
             DescSetup[rigaRisultati].Chiave = chiavi.risultati;
-            Salva(QStringLiteral("MCTC"), chiavi.dati, testo);
-            DescSetup[rigaRisultati].Valore = testo;
-            Salva(QStringLiteral("MCTC"), chiavi.risultati, testo);
+            if (Salva(QStringLiteral("MCTC"), chiavi.dati, testo)) {
+                DescSetup[rigaRisultati].Valore = testo;
+                Salva(QStringLiteral("MCTC"), chiavi.risultati, testo);
+            }
         }
     }
 
@@ -396,7 +398,6 @@ void frmSetupO::txt_Validate(int Index, bool& Cancel) {
     }
     DescSetup[r].Modificato = true;
     DescSetup[r].Valore = testo;
-    SegnalaScrittureFallite();
 }
 
 void frmSetupO::cmd_Click(int Index) {
@@ -420,16 +421,13 @@ void frmSetupO::Ok() {
     Stato& s = stato();
     QPointer<frmSetupO> self(this);
 
+    // A setting that cannot be saved is reported and the window stays open: nothing goes on with
+    // values the settings file does not hold, and the operator's entries are still there.
     for (int r = 0; r <= kUltimaRigaSetup; ++r) {
         const tCampo& c = DescSetup[r];
-        if (c.Modificato && r != rigaRisultati && r != rigaDati && !c.Sezione.isEmpty())
-            Salva(c.Sezione, c.Chiave, c.Valore);
-    }
-    // Settings that could not be saved are reported and the window stays open: nothing goes on with
-    // values the settings file does not hold, and the operator's entries are still there.
-    if (!scrittureFallite_.isEmpty()) {
-        SegnalaScrittureFallite();
-        return;
+        if (c.Modificato && r != rigaRisultati && r != rigaDati && !c.Sezione.isEmpty() &&
+            !Salva(c.Sezione, c.Chiave, c.Valore))
+            return;
     }
 
     const auto acceso = [](const tCampo& c) { return c.Valore != QLatin1String("0"); };
@@ -473,7 +471,8 @@ void frmSetupO::Ok() {
             s.gAltezzaFaroAuto = acceso(c);
             break;
         case rigaModello: {
-            Salva(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("ModSeriale"), QStringLiteral("1"));
+            if (!Salva(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("ModSeriale"), QStringLiteral("1")))
+                return;
             short codice = ntfCambioMctc;
             emit Notifica(codice, QVariant(short(0)));
             if (!self)
@@ -481,16 +480,13 @@ void frmSetupO::Ok() {
             break;
         }
         case rigaPorta:
-            Salva(c.Sezione, c.Chiave, QString::number(c.Predefinito + 1));
+            if (!Salva(c.Sezione, c.Chiave, QString::number(c.Predefinito + 1)))
+                return;
             break;
         default:
             break;
         }
     }
-    SegnalaScrittureFallite();
-    if (!self)
-        return;
-
     short codice = ntfChiusura;
     emit Notifica(codice, QVariant(short(0)));
     if (self)
@@ -503,11 +499,19 @@ void frmSetupO::AvviaScambio(quint8 modo) {
     formComm = finestra;
     connect(finestra, &frmComm::Notifica, this, &frmSetupO::formComm_Notifica, Qt::DirectConnection);
     finestra->ModeService = modo;
+    inSospeso_.clear();
     finestra->exec();
-    // Settings the exchange's result could not be written to are reported once the instrument window
-    // has gone.
+    // The result is stored once the instrument window has gone, so that a failed write is reported
+    // from here rather than from inside the window's unload.
     if (self)
-        SegnalaScrittureFallite();
+        SalvaInSospeso();
+}
+
+void frmSetupO::SalvaInSospeso() {
+    const QVector<Impostazione> daScrivere = std::exchange(inSospeso_, {});
+    for (const Impostazione& i : daScrivere)
+        if (!Salva(i.sezione, i.chiave, i.valore))
+            return;
 }
 
 void frmSetupO::formComm_Notifica(short& codice, const QVariant& param) {
@@ -525,16 +529,16 @@ void frmSetupO::formComm_Notifica(short& codice, const QVariant& param) {
                 continue;
             const QString& v = m.DatiStrumento.at(i);
             MostraRiga(i, v);
-            Salva(DescSetup[i].Sezione, DescSetup[i].Chiave, v);
+            inSospeso_.append({DescSetup[i].Sezione, DescSetup[i].Chiave, v});
         }
         const QStringList& cal = m.DatiCalibrazione;
         const bool calibrazione = lettura ? campi(cal) >= 10 : cal.size() >= 10;
         if (calibrazione) {
             const QString sezione = QStringLiteral("CALIBRAZIONE_COM");
-            Salva(sezione, QStringLiteral("MaxManopola"), cal.at(0));
-            Salva(sezione, QStringLiteral("MinManopola"), cal.at(1));
+            inSospeso_.append({sezione, QStringLiteral("MaxManopola"), cal.at(0)});
+            inSospeso_.append({sezione, QStringLiteral("MinManopola"), cal.at(1)});
             for (int i = 1; i <= 8; ++i)
-                Salva(sezione, QStringLiteral("S%1").arg(i), cal.at(i + 1));
+                inSospeso_.append({sezione, QStringLiteral("S%1").arg(i), cal.at(i + 1)});
         }
     } else if (codice == ntfCommFallito) {
         AggiornaDatiStrumento();
@@ -677,21 +681,7 @@ void frmSetupO::frmPwd_PwdReady(quint8& newReturn) {
 }
 
 bool frmSetupO::Salva(const QString& sezione, const QString& chiave, const QString& valore) {
-    if (ScriviIni(stato().FileIni, sezione, chiave, valore))
-        return true;
-    scrittureFallite_ << sezione + QLatin1Char('/') + chiave;
-    return false;
-}
-
-void frmSetupO::SegnalaScrittureFallite() {
-    if (scrittureFallite_.isEmpty())
-        return;
-    Stato& s = stato();
-    const QString chiavi = scrittureFallite_.join(QStringLiteral(", "));
-    scrittureFallite_.clear();
-    CaricaLingua(s.FileLingue, 67, s.strLingua);
-    MostraMsg(kMsgConOk, kMsgModale, true, kColoreSfondo, 0,
-              TestoGen(kTxtNonSalvate) + QLatin1Char('\n') + s.FileIni + QLatin1Char('\n') + chiavi);
+    return WriteIniOrWarn(stato().FileIni, sezione, chiave, valore);
 }
 
 void frmSetupO::Scarica() {

@@ -89,11 +89,16 @@ private:
     void SbloccaCartelle(bool sblocca);
     void SbloccaLimiti(bool sblocca);
     void MostraRiga(int riga, const QString& testo);
-    // Writes one setting; a failed write is remembered and reported by SegnalaScrittureFallite.
+    // Writes one setting; a failed write is reported to the operator and the result is false.
     bool Salva(const QString& sezione, const QString& chiave, const QString& valore);
-    void SegnalaScrittureFallite();
+    // Writes the settings an exchange's result left pending, in order; stops at a failed write.
+    void SalvaInSospeso();
 
-    QStringList scrittureFallite_;
+    // Settings that the instrument window's result asks for, written once that window has gone.
+    struct Impostazione {
+        QString sezione, chiave, valore;
+    };
+    QVector<Impostazione> inSospeso_;
     bool scaricato_ = false;
     bool ridimensionando_ = false;
 };

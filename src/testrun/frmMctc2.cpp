@@ -119,7 +119,7 @@ void frmMctc2::Form_Load() {
 
     // The inclination is asked afresh for every test.
     ctl->txt[13]->clear();
-    ScriviIni(s.FileIni, kImpostazioni, QStringLiteral("InclinazioneFaro"), QString());
+    WriteIniOrWarn(s.FileIni, kImpostazioni, QStringLiteral("InclinazioneFaro"), QString());
 
     for (QLabel* l : ctl->lbl)
         l->resize(l->width(), Px(ScaleY(Tw16(Tw(l->height())))));
@@ -286,10 +286,13 @@ void frmMctc2::Conferma() {
         return;
     }
 
-    // Only rows read from the settings file go back to it; an acceptance file is never written.
+    // Only rows read from the settings file go back to it; an acceptance file is never written. A row
+    // that cannot be saved stops the confirm: the results re-read the beam type from the settings file,
+    // so measuring now would judge the test with a setting the operator did not choose.
     for (const tCampo& c : DescMctc2) {
-        if (c.Modificato && !c.Sezione.isEmpty() && c.FileOrigine == s.FileIni)
-            ScriviIni(s.FileIni, c.Sezione, c.Chiave, c.Valore);
+        if (c.Modificato && !c.Sezione.isEmpty() && c.FileOrigine == s.FileIni &&
+            !WriteIniOrWarn(s.FileIni, c.Sezione, c.Chiave, c.Valore))
+            return;
     }
     misura().gAltezzaAnab = float(valore);
 

@@ -1,10 +1,12 @@
 #include "widgets/frmMsg.h"
 
+#include "base/ini.h"
 #include "base/state.h"
 #include "base/utils.h"
 #include "widgets/twips.h"
 #include "widgets/windows.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,6 +19,8 @@
 #include <cmath>
 
 namespace {
+
+constexpr int kTxtImpostazioneNonSalvata = 111; // MCTC text: the setting could not be saved
 
 QPointer<frmMsg> g_corrente;
 
@@ -155,4 +159,16 @@ void MostraMsg(short Tipo, int Modale, bool PrimoPiano, qint64 Fondo, short Inte
     } else {
         box->show();
     }
+}
+
+bool WriteIniOrWarn(const QString& file, const QString& sezione, const QString& chiave,
+                    const QString& valore) {
+    QString causa;
+    if (ScriviIni(file, sezione, chiave, valore, &causa))
+        return true;
+    MostraMsg(kMsgConOk, kMsgModale, true, kColoreSfondo, 0,
+              TestoMctc(kTxtImpostazioneNonSalvata) + QStringLiteral("\r\n") +
+                  QDir::toNativeSeparators(file) + QStringLiteral("\r\n[") + sezione + QStringLiteral("] ") +
+                  chiave + QStringLiteral("\r\n") + causa);
+    return false;
 }

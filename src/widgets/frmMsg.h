@@ -49,3 +49,9 @@ constexpr short kMsgDurata = 2000;
 // Shows the message box; with Modale 1 returns only after the box has closed.
 void MostraMsg(short Tipo, int Modale, bool PrimoPiano, qint64 Fondo, short Intervallo,
                const QString& Messaggio);
+
+// Writes one key of a settings file for the operator (ScriviIni). When the write fails, the operator is
+// told in a message box with the OK button (an MCTC text, the file, the key and the cause) and the result is
+// false: the caller must not go on as if the setting had been saved.
+bool WriteIniOrWarn(const QString& file, const QString& sezione, const QString& chiave,
+                    const QString& valore);

@@ -145,6 +145,9 @@ QList<Finestra> Finestre() {
         {Gen(59), QStringLiteral("\n/srv/officina/MCTC/DIR_FAR/24031501.far\nNo space left on device")},
         {Gen(60), QStringLiteral("\n/srv/officina/MCTC/DIR_FAR/24031501.acc\nPermission denied")},
         {Mctc(110), QStringLiteral(": \r\nSezione:[Prenotazione] - Entry: Nome - Entry Mancante\r\n")},
+        {Mctc(111),
+         QStringLiteral(
+             "\r\n/srv/officina/lampavista.ini\r\n[IMPOSTAZIONI] Simmetrico\r\nNo space left on device")},
     };
     for (const Messaggio& m : messaggi) {
         const QString nome =

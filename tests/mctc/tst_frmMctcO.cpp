@@ -118,6 +118,7 @@ private slots:
     void exitKeepsSelection();
     void menuToMeasurement();
     void brokenFiles();
+    void hostileEntries();
 
 private:
     QString Acc(const QString& nome) const { return stato().gCartellaAcc + nome; }
@@ -639,6 +640,42 @@ void TestFrmMctcO::brokenFiles() {
         if (QByteArray(nome) == "24031515.acc")
             QVERIFY(messaggi.first().contains(QStringLiteral("non disponibile")));
     }
+}
+
+void TestFrmMctcO::hostileEntries() {
+    // A link to a file outside is not listed; a 100 MB file is listed with the plate of its first
+    // kilobytes and refused when chosen, unread; a file swapped for a pipe after the listing is refused
+    // at once when chosen; a name with a line break shows it as "?" and is opened by its real name.
+    const QString fuori = dir_->file(QStringLiteral("fuori.acc"));
+    WriteBytes(fuori, Variante({{"Targa=AB123CD", "Targa=SEGRETA"}}));
+    QVERIFY(QFile::link(fuori, Acc(QStringLiteral("24031502.acc"))));
+    Scrivi(QStringLiteral("24031501.acc"), Valido());
+    Scrivi(QStringLiteral("24031503.acc"), Valido());
+    QVERIFY(::truncate(QFile::encodeName(Acc(QStringLiteral("24031503.acc"))).constData(), 100LL << 20) == 0);
+    Scrivi(QStringLiteral("24031504.acc"), Valido());
+    Scrivi(QStringLiteral("2403\n505.acc"), Variante({{"Targa=AB123CD", "Targa=ACAPO"}}));
+
+    frmMctcO& f = *Apri();
+    QCOMPARE(Righe(f.lstAuto), (QStringList{"2403?505.ACC\tACAPO", "24031501.ACC\tAB123CD",
+                                            "24031503.ACC\tAB123CD", "24031504.ACC\tAB123CD"}));
+    QVERIFY(QFile::remove(Acc(QStringLiteral("24031504.acc"))));
+    QVERIFY(::mkfifo(QFile::encodeName(Acc(QStringLiteral("24031504.acc"))).constData(), 0600) == 0);
+
+    QStringList messaggi = Scegli(f, 3);
+    QCOMPARE(messaggi.size(), 1);
+    QVERIFY2(messaggi.first().contains(QStringLiteral("24031504.acc -  non disponibile")),
+             qPrintable(messaggi.first()));
+    messaggi = Scegli(f, 2);
+    QCOMPARE(messaggi.size(), 1);
+    QVERIFY2(messaggi.first().contains(QStringLiteral("24031503.acc - File  troppo grande")),
+             qPrintable(messaggi.first()));
+    QVERIFY(!f.cmd[0]->isEnabled());
+    // The name with a line break is read (its plate is loaded into its row) and fails the name rule.
+    messaggi = Scegli(f, 0);
+    QCOMPARE(messaggi.size(), 1);
+    QVERIFY2(messaggi.first().contains(QStringLiteral("non idoneo")), qPrintable(messaggi.first()));
+    QCOMPARE(stato().gFileAcc, Acc(QStringLiteral("2403\n505.acc")));
+    QCOMPARE(f.DescMctcO[46].Valore, QStringLiteral("ACAPO"));
 }
 
 QTEST_MAIN(TestFrmMctcO)

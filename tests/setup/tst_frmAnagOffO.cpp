@@ -302,8 +302,10 @@ void TestFrmAnagOffO::scritturaFallita() {
     QVERIFY(QTest::qWaitForWindowActive(f));
     Lascia(*f, 0, QStringLiteral("Officina Bianchi"));
     QTest::mouseClick(f->cmd[0], Qt::LeftButton);
-    QTRY_COMPARE(messaggi.testi,
-                 QStringList{QStringLiteral("Impossibile salvare le impostazioni:\n") + s.FileIni});
+    QTRY_COMPARE(messaggi.testi.size(), 1);
+    QVERIFY(messaggi.testi.first().startsWith(QStringLiteral("Impossibile salvare l'impostazione:\r\n") +
+                                              QDir::toNativeSeparators(s.FileIni) +
+                                              QStringLiteral("\r\n[OFFICINA] Denominazione")));
     QVERIFY(f && f->isVisible());
     QCOMPARE(f->ctl->txt[0]->text(), QStringLiteral("Officina Bianchi"));
     QVERIFY(!QFileInfo::exists(s.FileIni));

@@ -665,7 +665,8 @@ void TestFrmSetupO::modello() {
 }
 
 void TestFrmSetupO::scritturaFallita() {
-    // The settings file's folder is gone: Ok reports the keys it could not save and stays open.
+    // The settings file's folder is gone: Ok reports the first setting it could not save and stays
+    // open with the operator's entries.
     MessaggiCatturati messaggi;
     auto* f = new frmSetupO;
     f->show();
@@ -674,8 +675,12 @@ void TestFrmSetupO::scritturaFallita() {
     stato().FileIni = folder_->file("gone/lampavista.ini");
     QTest::mouseClick(f->cmd[0], Qt::LeftButton);
     QTRY_COMPARE(messaggi.testi.size(), 1);
-    QVERIFY(messaggi.testi[0].startsWith(TestoGen(kTxtNonSalvate)));
-    QVERIFY(messaggi.testi[0].contains("VEICOLO/Operatore"));
+    // The first changed row in order (the box that had the focus at opening counts as left).
+    int primo = 0;
+    while (!f->DescSetup[primo].Modificato)
+        ++primo;
+    const tCampo& c = f->DescSetup[primo];
+    QVERIFY2(messaggi.testi[0].contains("[" + c.Sezione + "] " + c.Chiave), qPrintable(messaggi.testi[0]));
     QVERIFY(messaggi.testi[0].contains(stato().FileIni));
     QVERIFY(eventi.codici.isEmpty());
     QVERIFY(f->isVisible());
