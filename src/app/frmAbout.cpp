@@ -28,6 +28,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     RegistraFinestra(this);
     setFixedSize(Px(kLarghezza), Px(kAltezza));
+    CentraSulloSchermo(this);
 
     auto* first = new QLabel(this);
     first->setObjectName(QStringLiteral("lblAbout_0"));

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -33,13 +34,39 @@ struct Line {
     qsizetype next = 0;
 };
 
-Line lineAt(const QByteArray& data, qsizetype pos) {
-    qsizetype nl = data.indexOf('\n', pos);
-    const qsizetype end = nl < 0 ? data.size() : nl;
-    QByteArrayView text(data.constData() + pos, end - pos);
-    if (!text.isEmpty() && text.back() == '\r')
-        text.chop(1);
-    return {text, pos, nl < 0 ? data.size() : nl + 1};
+// A text's lines, front to back. Any CR, LF or CR LF ends a line, so a file reads the same whatever its
+// line ends. The next CR and the next LF are each searched for once, not once per line, so a file with
+// one kind of line end only is still read in a single pass.
+class Lines {
+public:
+    explicit Lines(const QByteArray& data) : data_(data) {}
+
+    // The line that starts at `pos`; each call's `pos` lies beyond the previous one's.
+    Line at(qsizetype pos) {
+        const qsizetype end = std::min(following(cr_, '\r', pos), following(lf_, '\n', pos));
+        qsizetype next = end;
+        if (next < data_.size() && data_[next++] == '\r' && next < data_.size() && data_[next] == '\n')
+            ++next;
+        return {QByteArrayView(data_.constData() + pos, end - pos), pos, next};
+    }
+
+private:
+    qsizetype following(qsizetype& found, char c, qsizetype pos) {
+        if (found < pos) {
+            found = data_.indexOf(c, pos);
+            if (found < 0)
+                found = data_.size();
+        }
+        return found;
+    }
+
+    const QByteArray& data_;
+    qsizetype cr_ = -1;
+    qsizetype lf_ = -1;
+};
+
+bool endsLine(char c) {
+    return c == '\r' || c == '\n';
 }
 
 // The name of a section header line, or nothing when the line is not one.
@@ -72,8 +99,9 @@ QString cleanValue(QByteArrayView raw) {
 // Calls `onKey(name, rawValue)` for every key line of the first section named `sezione`.
 template <typename F> void forEachKey(const QByteArray& data, const QString& sezione, F onKey) {
     bool inSection = false;
+    Lines lines(data);
     for (qsizetype pos = 0; pos < data.size();) {
-        const Line line = lineAt(data, pos);
+        const Line line = lines.at(pos);
         pos = line.next;
         if (auto name = sectionName(line.text)) {
             if (inSection)
@@ -143,8 +171,9 @@ bool ImpostaChiaveIni(QByteArray& data, const QString& sezione, const QString& c
 
     qsizetype sectionStart = -1; // offset of the first line after the header
     qsizetype insertAt = -1;     // after the last non-blank line of the section
+    Lines lines(data);
     for (qsizetype pos = 0; pos < data.size();) {
-        const Line line = lineAt(data, pos);
+        const Line line = lines.at(pos);
         pos = line.next;
         if (auto name = sectionName(line.text)) {
             if (sectionStart >= 0)
@@ -159,8 +188,9 @@ bool ImpostaChiaveIni(QByteArray& data, const QString& sezione, const QString& c
             continue;
         const qsizetype eq = line.text.indexOf('=');
         if (eq >= 0 && sameName(trimmed(line.text.first(eq)), chiave)) {
-            const qsizetype textEnd = line.begin + line.text.size();
-            data.replace(line.begin, textEnd - line.begin, keyLine);
+            // The line is written anew as the key's name, spelled as in the file, "=" and the value.
+            const QByteArrayView nome = trimmed(line.text.first(eq));
+            data.replace(line.begin, line.text.size(), nome.toByteArray() + '=' + AdAnsi(flat));
             return true;
         }
         if (!trimmed(line.text).isEmpty())
@@ -170,11 +200,11 @@ bool ImpostaChiaveIni(QByteArray& data, const QString& sezione, const QString& c
     if (sectionStart >= 0) {
         QByteArray insert = keyLine + eol;
         // The section's last line may be the file's last line without a line end.
-        if (insertAt > 0 && data.at(insertAt - 1) != '\n')
+        if (insertAt > 0 && !endsLine(data.at(insertAt - 1)))
             insert.prepend(eol);
         data.insert(insertAt, insert);
     } else {
-        if (!data.isEmpty() && !data.endsWith('\n'))
+        if (!data.isEmpty() && !endsLine(data.back()))
             data += eol;
         data += '[' + AdAnsi(sezione.trimmed()) + ']' + eol + keyLine + eol;
     }
@@ -291,8 +321,9 @@ IniSnapshot IniSnapshot::DaDati(const QByteArray& data) {
 
 void IniSnapshot::index() {
     std::map<QString, std::pair<qsizetype, qsizetype>>* current = nullptr;
+    Lines lines(data_);
     for (qsizetype pos = 0; pos < data_.size();) {
-        const Line line = lineAt(data_, pos);
+        const Line line = lines.at(pos);
         pos = line.next;
         if (auto name = sectionName(line.text)) {
             const auto [it, fresh] = sections_.try_emplace(foldedName(*name));

@@ -3,10 +3,10 @@
 //
 // Reading: section and key names match without regard to case; the first matching section and, in it,
 // the first matching key count; the value loses its surrounding blanks and one pair of matching quotes,
-// and is cut to 499 characters. A line ends at LF (a CR before it is dropped), so a file with CR-only
-// line ends is one long line and yields no keys.
-// Writing: the key's line is replaced in place, or the key is appended at the end of its section, or the
-// section at the end of the file; every other line stays byte for byte; the file is replaced atomically.
+// and is cut to 499 characters. Any CR, LF or CR LF ends a line.
+// Writing: the key's line is replaced in place by its name as the file spells it, "=" and the value, or
+// the key is appended at the end of its section, or the section at the end of the file; the section
+// line and every other line stay byte for byte; the file is replaced atomically.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

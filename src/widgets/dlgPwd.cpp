@@ -15,6 +15,7 @@ dlgPwd::dlgPwd(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     RegistraFinestra(this);
     setFixedSize(Px(3600), Px(1500));
+    CentraSulloSchermo(this);
 
     txtPwd = new QLineEdit(this);
     txtPwd->setObjectName(QStringLiteral("txtPwd"));

@@ -8,12 +8,10 @@
 
 #include <QDir>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 #include <cmath>
@@ -116,10 +114,7 @@ void frmMsg::Form_Load() {
 }
 
 void frmMsg::Form_Resize() {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
-    }
+    CentraSulloSchermo(this);
     if (auto* border = findChild<QFrame*>(QStringLiteral("bordo")))
         border->setGeometry(rect());
     // The text keeps clear of the icon on both sides so it stays centred in the box.

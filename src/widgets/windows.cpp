@@ -53,6 +53,48 @@ Cornici* cornici(QWidget* frm, bool create) {
     return c;
 }
 
+// Moves a window so that its outer rectangle, `esterna` pixels with the frame, stands in the middle of
+// the primary screen (the whole screen, as its width and height in twips are). Moving the window before
+// it is shown also keeps the toolkit's own dialog placement away, which offsets the window by a guessed
+// title-bar frame where there is none.
+void centraFinestra(QWidget* w, const QSize& esterna) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect s = screen->geometry();
+    w->move(s.x() + (s.width() - esterna.width()) / 2, s.y() + (s.height() - esterna.height()) / 2);
+}
+
+// Centres its window whenever it is shown or resized, and once more when a window manager puts a frame
+// around it after it appeared (the window then moves, and its outer size is no longer the one centred).
+// A window the operator drags keeps its outer size, and stays where it was put.
+class Centratore : public QObject {
+public:
+    explicit Centratore(QWidget* w) : QObject(w), finestra_(w) {
+        setObjectName(QStringLiteral("centratore"));
+        w->installEventFilter(this);
+    }
+
+    void centra() {
+        centraFinestra(finestra_, finestra_->frameGeometry().size());
+        esterno_ = finestra_->frameGeometry().size();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != finestra_)
+            return false;
+        if (event->type() == QEvent::Show || event->type() == QEvent::Resize ||
+            (event->type() == QEvent::Move && finestra_->frameGeometry().size() != esterno_))
+            centra();
+        return false;
+    }
+
+private:
+    QWidget* finestra_;
+    QSize esterno_;
+};
+
 } // namespace
 
 void RegistraFinestra(QWidget* window) {
@@ -95,13 +137,15 @@ void CopriSchermo(QWidget* w) {
     w->setGeometry(screen->geometry());
 }
 
+void CentraSulloSchermo(QWidget* w) {
+    auto* c = w->findChild<Centratore*>(QStringLiteral("centratore"), Qt::FindDirectChildrenOnly);
+    if (!c)
+        c = new Centratore(w);
+    c->centra();
+}
+
 void CentraSulloSchermo(QWidget* w, const QSize& esterna) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    w->move(area.x() + (area.width() - esterna.width()) / 2,
-            area.y() + (area.height() - esterna.height()) / 2);
+    centraFinestra(w, esterna);
 }
 
 void MisuraSchermo() {

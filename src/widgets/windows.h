@@ -18,9 +18,12 @@ QList<QRect> CorniciDisegnate(QWidget* frm);
 
 // Makes `w` cover the whole primary screen, also where no window manager maximises it.
 void CopriSchermo(QWidget* w);
-
-// Places the window `w` so that `esterna`, its size in pixels with border and caption, stands centred
-// on the primary screen's available area.
+// Centres the window `w` on the primary screen from its own size (its frame included where a window
+// manager draws one), now and whenever it is shown or resized. Call it from the window's constructor;
+// calling it again only centres the window once more.
+void CentraSulloSchermo(QWidget* w);
+// Places the window `w` once so that `esterna`, its size in pixels with border and caption, stands
+// centred on the primary screen.
 void CentraSulloSchermo(QWidget* w, const QSize& esterna);
 
 // ScreenW / ScreenH from the primary screen, in twips.

@@ -39,6 +39,8 @@ struct Istantanea {
     QList<QRect> geometrie;
     QStringList testi;
     QString titolo;
+    QSize interno;
+    QRect esterno; // frame included
 };
 
 Istantanea Fotografa(frmAbout* f) {
@@ -48,6 +50,8 @@ Istantanea Fotografa(frmAbout* f) {
         s.testi.append(l->text());
     }
     s.titolo = f->windowTitle();
+    s.interno = f->size();
+    s.esterno = f->frameGeometry();
     return s;
 }
 
@@ -144,6 +148,10 @@ void TestFrmAbout::dueAperture() {
     QCOMPARE(viste[1].geometrie, viste[0].geometrie);
     QCOMPARE(viste[1].testi, viste[0].testi);
     QCOMPARE(viste[0].titolo, TestoMctc(6));
+    // Centred on the 1024 x 768 screen, both times.
+    QCOMPARE(viste[0].interno, QSize(Px(5010), Px(4380)));
+    QCOMPARE(viste[0].esterno.topLeft(), CentroSchermoTest(viste[0].esterno.size()));
+    QCOMPARE(viste[1].esterno, viste[0].esterno);
     QTRY_VERIFY(main.findChildren<frmAbout*>().isEmpty());
 }
 

@@ -69,8 +69,12 @@ void TestIni::read_data() {
                                      << "k" << false << "";
     QTest::newRow("LF only") << QByteArray("[S]\nk=v\n") << "S"
                              << "k" << true << "v";
-    QTest::newRow("CR only is one line") << QByteArray("[S]\rk=v\r") << "S"
-                                         << "k" << false << "";
+    QTest::newRow("CR only") << QByteArray("[S]\rk=v\r") << "S"
+                             << "k" << true << "v";
+    QTest::newRow("mixed line ends") << QByteArray("[A]\ra=1\n\r\n[S]\n\rj=2\rk=v") << "S"
+                                     << "k" << true << "v";
+    QTest::newRow("CR ends the value") << QByteArray("[S]\rk=v\r[T]\rk=w\r") << "S"
+                                       << "k" << true << "v";
     QTest::newRow("no final line end") << QByteArray("[S]\r\nk=v") << "S"
                                        << "k" << true << "v";
     QTest::newRow("windows-1252") << QByteArray("[S]\r\nk=perch\xE8 \x80\r\n") << "S"
@@ -88,6 +92,10 @@ void TestIni::read() {
     ProgramFolder dir(file);
     QString got = QStringLiteral("stale");
     QCOMPARE(LeggiIni(dir.file("lampavista.ini"), section, key, got), found);
+    QCOMPARE(got, value);
+    // The snapshot that the acceptance rules read through answers alike.
+    got = QStringLiteral("stale");
+    QCOMPARE(IniSnapshot(dir.file("lampavista.ini")).Leggi(section, key, got), found);
     QCOMPARE(got, value);
 }
 
@@ -112,7 +120,13 @@ void TestIni::write_data() {
                               << "9" << QByteArray("[A]\r\nk=9\r\nj=2\r\n");
     QTest::newRow("in place, other case") << QByteArray("[A]\r\n K = 1 \r\n") << "a"
                                           << "k"
-                                          << "9" << QByteArray("[A]\r\nk=9\r\n");
+                                          << "9" << QByteArray("[A]\r\nK=9\r\n");
+    QTest::newRow("names keep the file's spelling") << QByteArray("[Sec]\r\nKey=1\r\n") << "SEC"
+                                                    << "KEY"
+                                                    << "2" << QByteArray("[Sec]\r\nKey=2\r\n");
+    QTest::newRow("in place, CR only") << QByteArray("[A]\rk=1\rj=2\r") << "A"
+                                       << "j"
+                                       << "9" << QByteArray("[A]\rk=1\rj=9\r");
     QTest::newRow("append key at end of section")
         << QByteArray("[A]\r\nk=1\r\n\r\n[B]\r\nx=1\r\n") << "A"
         << "n"
@@ -121,6 +135,12 @@ void TestIni::write_data() {
         << QByteArray("[A]\r\nk=1") << "A"
         << "n"
         << "2" << QByteArray("[A]\r\nk=1\r\nn=2\r\n");
+    QTest::newRow("append key, CR only") << QByteArray("[A]\rk=1\r[B]\rx=1\r") << "A"
+                                         << "n"
+                                         << "2" << QByteArray("[A]\rk=1\rn=2\r\n[B]\rx=1\r");
+    QTest::newRow("append section after a CR") << QByteArray("[A]\rk=1\r") << "B"
+                                               << "n"
+                                               << "2" << QByteArray("[A]\rk=1\r[B]\r\nn=2\r\n");
     QTest::newRow("append section") << QByteArray("[A]\r\nk=1\r\n") << "B"
                                     << "n"
                                     << "2" << QByteArray("[A]\r\nk=1\r\n[B]\r\nn=2\r\n");
@@ -185,9 +205,10 @@ void TestIni::ansiRoundTrip() {
 }
 
 void TestIni::caricaLingua() {
-    QByteArray file = "[EN]\r\n";
+    // The section read has CR-only line ends.
+    QByteArray file = "[EN]\r";
     for (int i = 0; i < 10; ++i)
-        file += "00" + QByteArray::number(i) + "=text " + QByteArray::number(i) + "\r\n";
+        file += "00" + QByteArray::number(i) + "=text " + QByteArray::number(i) + "\r";
     ProgramFolder dir;
     dir.write("lingueMCTC.ini", "[IT]\r\n000=testo\r\n" + file);
     stato().LinguaSel = "EN";

@@ -63,7 +63,9 @@ void TestStartup::missingFileEndsAfterMessage() {
     const auto windows = program.waitForWindows(p, 15000);
     QCOMPARE(windows.size(), 1);
     // The message box, 9000 twips wide, not the full-screen menu.
-    QCOMPARE(windows.first().second.width(), 600);
+    const QRect box = windows.first().second;
+    QCOMPARE(box.width(), 600);
+    QCOMPARE(box.topLeft(), QPoint((1024 - box.width()) / 2, (768 - box.height()) / 2));
     QVERIFY(p->waitForFinished(10000));
     QVERIFY2(clock.elapsed() >= 1900, "the message stays for two seconds");
     QCOMPARE(p->exitCode(), 1);

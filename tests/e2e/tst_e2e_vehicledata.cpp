@@ -51,7 +51,8 @@ void TestVehicleData::aboutBox() {
     for (const auto& w : program.waitForWindows(p))
         if (w.second.width() < 1024)
             box = w.second;
-    QCOMPARE(box.size(), QSize(Px(5010), Px(4380)));
+    // Centred on the 1024 x 768 screen, which has no window manager to place it.
+    QCOMPARE(box, QRect((1024 - Px(5010)) / 2, (768 - Px(4380)) / 2, Px(5010), Px(4380)));
     // Its Ok button (left 120, top 3600, 4815 x 735 twips), where the empty eighth label (top 3800)
     // overlaps it.
     Click(box.x() + Px(120 + 2400), box.y() + Px(3800 + 120));

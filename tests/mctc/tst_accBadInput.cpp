@@ -96,6 +96,8 @@ void TestAccBadInput::damagedFiles_data() {
     // Sections written three times or more are not reported, so the sample repeated passes the structure.
     QTest::newRow("1 MB of the sample repeated")
         << sample().repeated(big / sample().size()) << false << false;
+    QTest::newRow("1 MB of the sample repeated, CR only")
+        << sample().replace("\r\n", "\r").repeated(big / sample().size()) << false << false;
     // Above the bound a file is refused unread, whatever it holds.
     QTest::newRow("the sample grown past the bound")
         << sample() + "\r\n[Vis_Sterzo]\r\n" + QByteArray(kMaxFileAcc, 'x') << true << true;
@@ -127,25 +129,24 @@ void TestAccBadInput::damagedFiles() {
     }
 }
 
-// LF alone ends a line everywhere; CR alone ends a line for the structure checks, while the INI reader
-// sees a single line and so no values.
+// CR, LF and CR LF each end a line, for the structure checks and the INI reader alike.
 void TestAccBadInput::lineEndsOfTheSample_data() {
     QTest::addColumn<QByteArray>("eol");
-    QTest::addColumn<int>("dataMessages");
-    QTest::newRow("CR LF") << QByteArray("\r\n") << 0;
-    QTest::newRow("LF only") << QByteArray("\n") << 0;
-    QTest::newRow("CR only") << QByteArray("\r") << 31;
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("LF only") << QByteArray("\n");
+    QTest::newRow("CR only") << QByteArray("\r");
+    QTest::newRow("LF CR") << QByteArray("\n\r");
 }
 
 void TestAccBadInput::lineEndsOfTheSample() {
     QFETCH(QByteArray, eol);
-    QFETCH(int, dataMessages);
     const QString file = dir_.filePath("24031501.acc");
     WriteBytes(file, sample().replace("\r\n", eol));
     const Outcome o = checkAll(file);
     QCOMPARE(o.modello, -1);
     QCOMPARE(o.sintassi, -1);
-    QCOMPARE(o.dati, dataMessages);
+    QCOMPARE(o.messaggi, QStringList());
+    QCOMPARE(o.dati, 0);
     QCOMPARE(o.visivo, 0);
 }
 

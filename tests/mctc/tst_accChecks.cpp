@@ -174,6 +174,7 @@ void TestAccChecks::templateComparison_data() {
         << kModello << QByteArray("[A]\r\nx=\r\ny=\r\n[B]\r\nw=")
         << QStringList{"Sezione:[B] - Entry: z - Entry Mancante", "Sezione:[B] - Entry: w - Entry Estranea"};
     QTest::newRow("LF only") << kModello << QByteArray("[A]\nx=\ny=\n[B]\nz=\n") << QStringList();
+    QTest::newRow("CR only") << kModello << QByteArray("[A]\rx=\ry=\r[B]\rz=\r") << QStringList();
     QTest::newRow("bracket without close is no header")
         << kModello << QByteArray("[A]\r\nx=[\r\ny=\r\n[B]\r\nz=\r\n") << QStringList();
     QTest::newRow("long file is checked like any other")

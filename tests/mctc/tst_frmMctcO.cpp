@@ -580,8 +580,9 @@ void TestFrmMctcO::menuToMeasurement() {
 
 void TestFrmMctcO::brokenFiles() {
     // Hundreds of broken files: the list stays usable and each file picked is refused with its
-    // diagnostics. Entries that are no regular file (a pipe, a folder, a dangling link) are not
-    // listed: opening a pipe would wait for a writer forever.
+    // diagnostics (a sample with CR-only line ends among them is not broken and passes). Entries that
+    // are no regular file (a pipe, a folder, a dangling link) are not listed: opening a pipe would wait
+    // for a writer forever.
     QRandomGenerator gen(20240315);
     auto casuale = [&gen](int n) {
         QByteArray b(n, Qt::Uninitialized);
@@ -630,6 +631,11 @@ void TestFrmMctcO::brokenFiles() {
         const QStringList messaggi = Scegli(f, r);
         if (radice && QByteArray(nome) == "24031514.acc") {
             QCOMPARE(messaggi, QStringList()); // readable after all: the valid sample
+            continue;
+        }
+        if (QByteArray(nome) == "24031512.acc") {
+            QCOMPARE(messaggi, QStringList()); // CR-only line ends: the valid sample all the same
+            QVERIFY(f.cmd[0]->isEnabled());
             continue;
         }
         QVERIFY2(messaggi.size() == 1, nome);

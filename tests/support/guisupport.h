@@ -8,7 +8,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QPoint>
 #include <QPointer>
+#include <QSize>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -56,6 +58,11 @@ private:
     QTimer timer_;
     QPointer<frmMsg> ultimo_;
 };
+
+// Where a window of this outer size (its frame included) lies when centred on the 1024 x 768 test screen.
+inline QPoint CentroSchermoTest(const QSize& esterno) {
+    return {(1024 - esterno.width()) / 2, (768 - esterno.height()) / 2};
+}
 
 // Runs `azione` on the modal window of type T as soon as one is shown (while the caller is blocked
 // in its modal loop). Polls every few milliseconds until it ran.

@@ -7,6 +7,7 @@
 #include "support/guisupport.h"
 #include "support/testsupport.h"
 #include "widgets/dlgPwd.h"
+#include "widgets/twips.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -214,8 +215,12 @@ void TestDlgPwd::richiediPassword() {
     frmMain main;
     QCOMPARE(limiti().PwdSetup, password);
     QString titolo;
+    QSize interno;
+    QRect esterno;
     QuandoModale<dlgPwd>([&](dlgPwd* d) {
         titolo = d->windowTitle();
+        interno = d->size();
+        esterno = d->frameGeometry();
         QVERIFY(!d->PwdDbg);
         QCOMPARE(d->PwdType, quint8(0));
         Accorcia(d);
@@ -228,6 +233,9 @@ void TestDlgPwd::richiediPassword() {
     // The result is stored before the modal call returns.
     QCOMPARE(int(main.EsitoPwd), esito);
     QCOMPARE(titolo, TestoMctc(20));
+    // Centred on the 1024 x 768 screen, not on a guess at its frame.
+    QCOMPARE(interno, QSize(Px(3600), Px(1500)));
+    QCOMPARE(esterno.topLeft(), CentroSchermoTest(esterno.size()));
 }
 
 QTEST_MAIN(TestDlgPwd)

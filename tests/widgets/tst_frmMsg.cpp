@@ -1,5 +1,6 @@
 #include "base/ini.h"
 #include "base/state.h"
+#include "support/guisupport.h"
 #include "support/testsupport.h"
 #include "widgets/frmMsg.h"
 #include "widgets/twips.h"
@@ -53,14 +54,14 @@ void TestFrmMsg::height() {
 
 void TestFrmMsg::selfClosingBoxReturns() {
     QRect geometry;
-    QPoint position;
+    QRect esterno;
     QString caption;
     bool hasOk = true;
     QTimer::singleShot(0, [&] {
         frmMsg* box = frmMsg::Corrente();
         QVERIFY(box);
         geometry = box->geometry();
-        position = box->pos();
+        esterno = box->frameGeometry();
         caption = box->windowTitle();
         hasOk = box->cmd->isVisible();
     });
@@ -74,7 +75,7 @@ void TestFrmMsg::selfClosingBoxReturns() {
     QVERIFY(!hasOk);
     // 9000 x 2500 twips centred on the 1024 x 768 screen.
     QCOMPARE(geometry.size(), QSize(600, Px(2500)));
-    QCOMPARE(position, QPoint((1024 - 600) / 2, (768 - Px(2500)) / 2));
+    QCOMPARE(esterno.topLeft(), CentroSchermoTest(esterno.size()));
 }
 
 void TestFrmMsg::okBoxWaitsForOk() {
