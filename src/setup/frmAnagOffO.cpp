@@ -33,17 +33,6 @@ constexpr int kLblSx = 240, kLblLargh = 3495, kLblAlto = 255;
 constexpr int kTxtLargh = 5775, kTxtAlto = 285;
 constexpr int kCmdLargh = 1410, kCmdAlto = 690;
 
-// General text: the settings could not be saved.
-
-// General text n of the current language, read where it is needed: the general texts are loaded only
-// when a measurement starts.
-QString TestoGenerale(int n) {
-    const Stato& s = stato();
-    QString testo;
-    LeggiIni(s.FileLingue, s.LinguaSel, Format000(n), testo);
-    return testo;
-}
-
 } // namespace
 
 frmAnagOffO::frmAnagOffO(QWidget* parent) : QWidget(parent) {
