@@ -90,6 +90,8 @@ void TestSetup::modelReadsInstrument() {
     QCOMPARE(wire.filter(QRegularExpression("^RX ")),
              (QStringList{kStato[0], "RX 02414243503403", "RX 02414243903803"}));
     QCOMPARE(wire.size(), 6);
+    // The result is stored as the instrument window goes, the calibration last.
+    QVERIFY(QTest::qWaitFor([&] { return Setting(program, "S8") == "810"; }, 10000));
     QCOMPARE(Setting(program, "Comm_Modello"), QByteArray("KT5"));
     QCOMPARE(Setting(program, "Comm_Marca"), QByteArray("Ottica Srl"));
     QCOMPARE(Setting(program, "Comm_NOmologazione"), QByteArray("OM-77"));
