@@ -11,6 +11,7 @@
 #include "mctc/frmMctcO.h"
 #include "mctc/resultsFile.h"
 #include "setup/frmAnagOffO.h"
+#include "setup/frmSetupO.h"
 #include "setup/frmVerPerO.h"
 #include "testrun/frmComm.h"
 #include "testrun/frmEsito.h"
@@ -115,6 +116,9 @@ void frmMain::DisabilitaPulsanti() {
 
 void frmMain::cmdMnu_Click(int Index) {
     switch (Index) {
+    case 1:
+        ApriSetup();
+        break;
     case 2:
         AvviaProva();
         break;
@@ -138,10 +142,19 @@ void frmMain::cmdMnu_Click(int Index) {
         close();
         break;
     default:
-        // Buttons 0 and 3 are disabled and 8 hidden. Button 1 is to open the setup window, which the
-        // program does not have yet.
+        // Buttons 0 and 3 are disabled and 8 hidden.
         break;
     }
+}
+
+void frmMain::ApriSetup() {
+    // A new setup window replaces the member: only the newer window's events reach this one.
+    if (formSetup)
+        disconnect(formSetup, nullptr, this, nullptr);
+    auto* setup = new frmSetupO;
+    formSetup = setup;
+    connect(setup, &frmSetupO::Notifica, this, &frmMain::formSetup_Notifica, Qt::DirectConnection);
+    setup->show();
 }
 
 void frmMain::AvviaProva() {
@@ -185,7 +198,7 @@ void frmMain::RichiediPassword(const QString& pwd) {
     dlg->PwdDbg = false;
     dlg->PwdCurrent = pwd;
     dlg->PwdType = 0;
-    dlg->PwdTitle = TestoMctc(20);
+    dlg->PwdTitle = TestoMctc(kTxtPassword);
     dlg->exec();
 }
 

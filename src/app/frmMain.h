@@ -55,6 +55,7 @@ protected:
 private:
     void Form_Resize();
     void Form_Unload();
+    void ApriSetup();
     void AvviaProva();
     void MostraLogo(const QString& file);
     bool resizing_ = false;

@@ -59,5 +59,6 @@ void ImpostaPercorsiMctc();
 QString TestoGen(int n);
 QString TestoMctc(int n);
 // MCTC text numbers shown by more than one window.
+constexpr int kTxtPassword = 20;         // the password dialog's title
 constexpr int kTxtAnnulla = 106;         // the cancel button
 constexpr int kTxtValoreNonValido = 108; // a value refused by a field's check

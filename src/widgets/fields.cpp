@@ -280,6 +280,8 @@ bool Controlli::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
         return FiltraMouse(watched, event);
     case QEvent::KeyPress: {
+        if (auto* combo = qobject_cast<QComboBox*>(watched))
+            return FiltraTastiCombo(combo, static_cast<QKeyEvent*>(event));
         auto* box = qobject_cast<QLineEdit*>(watched);
         const int index = box ? int(txt.indexOf(box)) : -1;
         if (index < 0)
@@ -300,6 +302,17 @@ bool Controlli::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+bool Controlli::FiltraTastiCombo(QComboBox* combo, QKeyEvent* key) {
+    const int index = int(cbo.indexOf(combo));
+    if (index < 0 || !cbo_KeyPress || key->text().isEmpty())
+        return false;
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        return false;
+    int KeyAscii = key->text().at(0).unicode();
+    cbo_KeyPress(index, KeyAscii);
+    return KeyAscii == 0;
 }
 
 void Controlli::FocusCambiato(QWidget* old, QWidget* now) {

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -27,6 +28,8 @@ class QWidget;
 //   the same window, by Tab, by a click or by the program. Cancel keeps the focus in the box, and a
 //   click that would have taken the focus away reaches nothing. Focus going to another window (a
 //   message box, say) is not leaving the box.
+// - cbo_KeyPress(Index, KeyAscii) for every character typed into cbo(Index) (Tab excepted); KeyAscii := 0
+//   drops it.
 // - chk_Click(Index) whenever the value of chk(Index) changes, by the operator or by the program;
 //   an assignment of the value the box already has raises nothing.
 // - cbo_Click(Index) when the operator picks an entry; the program's selection raises nothing.
@@ -45,6 +48,7 @@ public:
 
     std::function<void(int Index, int& KeyAscii)> txt_KeyPress;
     std::function<void(int Index, bool& Cancel)> txt_Validate;
+    std::function<void(int Index, int& KeyAscii)> cbo_KeyPress;
     std::function<void(int Index)> chk_Click;
     std::function<void(int Index)> cbo_Click;
 
@@ -64,6 +68,7 @@ private:
     bool Convalida(QLineEdit* box);
     QWidget* ControlloDaClic(QWidget* target) const;
     bool FiltraMouse(QObject* watched, QEvent* event);
+    bool FiltraTastiCombo(QComboBox* combo, QKeyEvent* key);
     void FocusCambiato(QWidget* old, QWidget* now);
 
     QWidget* finestra_;

@@ -39,6 +39,25 @@ QPixmap DisegnaIcona(Icona tipo, int px) {
         p.drawPath(head);
         break;
     }
+    case Icona::Verifica: {
+        p.setPen(QPen(QColor(40, 40, 40), 6));
+        p.setBrush(QColor(245, 245, 235));
+        p.drawEllipse(QRectF(10, 10, 80, 80));
+        p.setPen(QPen(QColor(40, 40, 40), 4, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i <= 4; ++i) { // scale marks on the upper arc
+            p.save();
+            p.translate(50, 50);
+            p.rotate(-90 + (i - 2) * 30);
+            p.drawLine(QPointF(26, 0), QPointF(34, 0));
+            p.restore();
+        }
+        p.setPen(QPen(QColor(200, 30, 30), 7, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(50, 50), QPointF(70, 28));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 40, 40));
+        p.drawEllipse(QRectF(43, 43, 14, 14));
+        break;
+    }
     case Icona::Neutra:
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(160, 160, 160));

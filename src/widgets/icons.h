@@ -7,6 +7,7 @@ enum class Icona {
     Annulla,  // a red cross
     Chiudi,   // an arrow leaving through a door
     Neutra,   // a grey disc, for a button without a function
+    Verifica, // a measuring dial with its needle, for the instrument's verification
 };
 
 QPixmap DisegnaIcona(Icona tipo, int px = 50);

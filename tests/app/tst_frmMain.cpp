@@ -5,7 +5,9 @@
 #include "base/startup.h"
 #include "base/state.h"
 #include "mctc/frmMctcO.h"
+#include "setup/frmSetupO.h"
 #include "setup/frmVerPerO.h"
+#include "setup/setupRows.h"
 #include "support/guisupport.h"
 #include "support/testsupport.h"
 #include "testrun/frmComm.h"
@@ -17,6 +19,7 @@
 #include "widgets/twips.h"
 #include "widgets/windows.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -34,6 +37,7 @@ private slots:
     void menuGrid();
     void editionPictureFillsItsArea();
     void captionsFollowLanguage();
+    void setupFromMenu();
     void languageFromSettingsFile_data();
     void languageFromSettingsFile();
     void windowsOpenedAfterSwitchFollow_data();
@@ -108,6 +112,28 @@ void TestFrmMain::captionsFollowLanguage() {
     main_->formSetup_Notifica(code, 0);
     QVERIFY(main_->cmdMnu[7]->text() != QStringLiteral("Esci"));
     QCOMPARE(main_->cmdMnu[7]->text(), TestoMctc(7));
+}
+
+void TestFrmMain::setupFromMenu() {
+    // Menu button 1 opens the setup window full-screen. A language picked there recaptions the menu
+    // at once; its Ok with the acceptance-file mode stored as on raises 4 (the QB picture) and then 1,
+    // which releases the window, and the window goes.
+    WriteBytes(stato().FileIni, "[IMPOSTAZIONI]\r\nLingua=it\r\n[MCTC]\r\nIniFile=1\r\n");
+    QDir().mkpath(stato().PathDati);
+    QTest::mouseClick(main_->cmdMnu[1], Qt::LeftButton);
+    QPointer<frmSetupO> setup = qobject_cast<frmSetupO*>(main_->formSetup.data());
+    QVERIFY(setup);
+    QVERIFY(setup->isVisible());
+    QCOMPARE(setup->geometry(), QRect(0, 0, 1024, 768));
+    ScegliVoce(setup->ctl->cbo[setup->DescSetup[rigaLingua].IndiceCtl], 2);
+    QCOMPARE(main_->cmdMnu[1]->text(), QStringLiteral("Setup"));
+    QCOMPARE(main_->cmdMnu[7]->text(), TestoMctc(7));
+    QTest::mouseClick(setup->cmd[0], Qt::LeftButton);
+    QVERIFY(main_->formSetup.isNull());
+    QCOMPARE(main_->imgLogo->property("picture").toString(), stato().PathDati + "splash_qb_net.jpg");
+    QVERIFY(!main_->cmdMnu[0]->isEnabled());
+    QTRY_VERIFY(setup.isNull());
+    QVERIFY(main_->isVisible());
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "mctc/frmMctcO.h"
 #include "setup/frmAnagOffO.h"
 #include "setup/frmControlliMctc.h"
+#include "setup/frmSetupO.h"
 #include "setup/frmVerPerO.h"
 #include "support/testsupport.h"
 #include "testrun/frmComm.h"
@@ -126,6 +127,7 @@ QList<Finestra> Finestre() {
                       return d;
                   }};
     f << Finestra{QStringLiteral("frmAbout"), [] { return new frmAbout; }};
+    f << Finestra{QStringLiteral("frmSetupO"), [] { return new frmSetupO; }};
     f << Finestra{QStringLiteral("frmAnagOffO"), [] { return new frmAnagOffO; }};
     f << Finestra{QStringLiteral("frmControlliMctc"), [] { return new frmControlliMctc; }};
     f << Finestra{QStringLiteral("frmVerPerO"), [] { return new frmVerPerO; }};
@@ -220,7 +222,9 @@ QList<Voce> VociDi(QWidget* w) {
             opt.iconSize = b->iconSize();
             const QRect area = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
             const int icona = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
-            voci << Voce{b->text(), b->font(), area, Qt::AlignCenter, false, icona};
+            // The setup window's buttons wrap their captions beside the picture.
+            const bool aCapo = qobject_cast<PulsanteFigura*>(b) != nullptr;
+            voci << Voce{b->text(), b->font(), area, Qt::AlignCenter, aCapo, icona};
         }
     } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
         if (!c->text().isEmpty()) {

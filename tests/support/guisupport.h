@@ -5,11 +5,14 @@
 #include "widgets/fields.h"
 #include "widgets/frmMsg.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -24,10 +27,13 @@ inline void ImpostaFinestraDati() {
     CaricaLingua(s.FileLingueMctc, 159, s.strLinguaMctc);
 }
 
-// Every window left open by a test goes.
+// Every window left open by a test goes; a dialog owned by a window goes with it.
 inline void ChiudiFinestre() {
+    QList<QPointer<QWidget>> finestre;
     for (QWidget* w : QApplication::topLevelWidgets())
-        delete w;
+        finestre << w;
+    for (const QPointer<QWidget>& w : finestre)
+        delete w.data();
 }
 
 // While it lives, every message box that opens is recorded and closed at once, so a modal
@@ -71,4 +77,14 @@ template <class T> void QuandoModale(std::function<void(T*)> azione) {
         }
     });
     timer->start();
+}
+
+// The operator picks entry `i` of a combo box's list with the mouse (the list raises its pick event).
+inline void ScegliVoce(QComboBox* box, int i) {
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    const QRect r = view->visualRect(view->model()->index(i, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+    QTRY_VERIFY(!view->isVisible());
 }
