@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 class TestFrmMain : public QObject {
     Q_OBJECT
@@ -298,27 +297,21 @@ void TestFrmMain::menu4OnlyWithPassword() {
     });
     // The periodic verification, once it shows: what it loaded, then closed by its cancel button.
     QPointer<frmVerPerO> verification;
-    bool opened = false, modalOverMain = false;
+    bool modalOverMain = false;
     QString model;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
-        auto* w = qobject_cast<frmVerPerO*>(QApplication::activeModalWidget());
-        if (opened || !w || !w->isVisible())
-            return;
-        opened = true;
+    AlPrimoModale<frmVerPerO> opened([&](frmVerPerO* w) {
         verification = w;
-        modalOverMain = w->isModal() && w->parentWidget() == main_;
+        modalOverMain = w->parentWidget() == main_;
         model = w->ctl->txt[0]->text();
         w->cmd[frmVerPerO::cmdAnnulla]->click();
     });
-    watch.start(5);
 
     QTest::mouseClick(main_->cmdMnu[4], Qt::LeftButton);
     QCOMPARE(main_->EsitoPwd, quint8(opens             ? dlgPwd::pwdCorretta
                                      : typed.isEmpty() ? dlgPwd::pwdNessuna
                                                        : dlgPwd::pwdErrata));
     // The menu's handler returns only once the modal window it opened has closed.
-    QCOMPARE(opened, opens);
+    QCOMPARE(opened.visto(), opens);
     if (opens) {
         QVERIFY(modalOverMain);
         QCOMPARE(model, QStringLiteral("KT5"));

@@ -29,7 +29,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -707,26 +706,20 @@ void TestFrmSetupO::verificaPeriodica() {
 
     // The periodic verification, once it shows: what it loaded, then closed by its cancel button.
     QPointer<frmVerPerO> verifica;
-    bool aperta = false, modaleSulSetup = false;
+    bool modaleSulSetup = false;
     QString modello;
-    QTimer attesa;
-    connect(&attesa, &QTimer::timeout, this, [&] {
-        auto* v = qobject_cast<frmVerPerO*>(QApplication::activeModalWidget());
-        if (aperta || !v || !v->isVisible())
-            return;
-        aperta = true;
+    AlPrimoModale<frmVerPerO> aperta([&](frmVerPerO* v) {
         verifica = v;
-        modaleSulSetup = v->isModal() && v->parentWidget() == f;
+        modaleSulSetup = v->parentWidget() == f;
         modello = v->ctl->txt[0]->text();
         v->cmd[frmVerPerO::cmdAnnulla]->click();
     });
-    attesa.start(5);
     RispondiPassword(password);
     QTest::mouseClick(f->cmd[1], Qt::LeftButton);
 
     // The button's handler returns once the verification it opened has closed.
     QCOMPARE(f->EsitoPwd, quint8(giusta ? dlgPwd::pwdCorretta : dlgPwd::pwdErrata));
-    QCOMPARE(aperta, giusta);
+    QCOMPARE(aperta.visto(), giusta);
     if (giusta) {
         QVERIFY(modaleSulSetup);
         QCOMPARE(modello, QStringLiteral("KT5"));

@@ -88,3 +88,26 @@ inline void ScegliVoce(QComboBox* box, int i) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
     QTRY_VERIFY(!view->isVisible());
 }
+
+// While it lives, runs `azione` once on the first modal window of type T that shows; visto() tells
+// whether one did. Unlike QuandoModale, nothing is left waiting when no such window ever shows.
+template <class T> class AlPrimoModale : public QObject {
+public:
+    explicit AlPrimoModale(std::function<void(T*)> azione) {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this, azione] {
+            auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!w || !w->isVisible())
+                return;
+            timer_.stop();
+            visto_ = true;
+            azione(w);
+        });
+        timer_.start();
+    }
+    bool visto() const { return visto_; }
+
+private:
+    QTimer timer_;
+    bool visto_ = false;
+};
