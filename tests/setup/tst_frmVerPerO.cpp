@@ -72,9 +72,7 @@ private:
 
 void TestFrmVerPerO::init() {
     dir_ = new ProgramFolder(kIni);
-    stato().LinguaSel = QStringLiteral("IT");
-    CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
-    MisuraSchermo();
+    ImpostaFinestraDati();
     ReimpostaMisura();
     ReimpostaComm();
     qunsetenv("LAMPAVISTA_COM1");
