@@ -117,8 +117,15 @@ frmEsito::frmEsito(QWidget* parent) : QDialog(parent) {
     tmrBeep->setInterval(1000);
     connect(tmrBeep, &QTimer::timeout, this, &frmEsito::tmrBeep_Timer);
 
+    cicli_ = new NestedLoops(this);
+
     DescEsito.resize(kRigheDesc);
     Form_Load();
+}
+
+int frmEsito::exec() {
+    NestedLoops::Scope ciclo(*cicli_);
+    return QDialog::exec();
 }
 
 frmEsito::~frmEsito() = default;
@@ -289,8 +296,10 @@ void frmEsito::Stampa() {
     const bool stampato = StampaRefertoEsito();
     QGuiApplication::restoreOverrideCursor();
     // No printer, or no page came out: the operator is told, and the screen stays for another try.
-    if (!stampato)
+    if (!stampato) {
+        NestedLoops::Scope ciclo(*cicli_);
         MostraMsg(0, 1, false, kColoreSfondo, 2000, TestoGen(58));
+    }
 }
 
 void frmEsito::Scarica() {

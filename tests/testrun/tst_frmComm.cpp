@@ -15,6 +15,7 @@
 #include "testrun/simProcess.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
@@ -143,6 +144,8 @@ private slots:
     void guasti();
     void diluvio();
     void rispostaTroppoLungaConBoxAperto();
+    void eliminazioneRinviata_data();
+    void eliminazioneRinviata();
 
 private:
     ProgramFolder* dir_ = nullptr;
@@ -523,6 +526,48 @@ void TestFrmComm::rispostaTroppoLungaConBoxAperto() {
     QVERIFY(sim.wire().value(3).size() == 3 + 2 * 107);
     QCOMPARE(sim.wire().mid(5), QStringList{Tx(kMisura)});
     QCOMPARE(misura().RisultatiFasci[3].Lux, 1200);
+    QTRY_VERIFY(f.w.isNull());
+}
+
+void TestFrmComm::eliminazioneRinviata_data() {
+    QTest::addColumn<bool>("nelBox");
+    QTest::newRow("while its Err Rs232 box is open") << true;
+    QTest::newRow("while the holder's handler runs a window of its own") << false;
+}
+
+// A deleteLater of the window while one of its nested loops runs (and the deferred deletions that loop
+// delivers) leaves it alive; it goes once that loop has returned.
+void TestFrmComm::eliminazioneRinviata() {
+    QFETCH(bool, nelBox);
+    SimProcess sim({"--overlong", "120"});
+    QVERIFY(sim.ready());
+    qputenv("LAMPAVISTA_COM1", sim.link().toLocal8Bit());
+    Finestra f(msMisura);
+    bool vivaNelCiclo = false;
+    auto eliminaOra = [&] {
+        f.w->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        vivaNelCiclo = !f.w.isNull();
+    };
+    ChiudiBox boxes([&] {
+        if (nelBox)
+            eliminaOra();
+        return true;
+    });
+    if (!nelBox) {
+        // The holder runs a modal window inside the Notifica, as the main window runs the outcome screen.
+        QObject::connect(f.w, &frmComm::Notifica, f.w, [&] {
+            QDialog esito;
+            QTimer::singleShot(0, &esito, [&] {
+                eliminaOra();
+                esito.accept();
+            });
+            esito.exec();
+        });
+    }
+    f.w->show();
+    QTRY_VERIFY_WITH_TIMEOUT(nelBox ? !boxes.testi.isEmpty() : !f.codici.isEmpty(), 10000);
+    QVERIFY(vivaNelCiclo);
     QTRY_VERIFY(f.w.isNull());
 }
 
