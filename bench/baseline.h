@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QString>
 
-#include "core/ini.h"
+#include "base/ini.h"
 
 inline QHash<QByteArray, QByteArray> ReadAndParseOnce(const QString& path) {
     QFile f(path);

@@ -1,7 +1,7 @@
 // Validating one acceptance file through all three checks (template comparison and line syntax, field
 // rules, visual checks) against one plain read and parse of the same file: the goal is at most 5 times.
-#include "core/campo.h"
-#include "core/ini.h"
+#include "base/campo.h"
+#include "base/ini.h"
 #include "mctc/accChecks.h"
 #include "mctc/fieldRules.h"
 #include "mctc/visualChecks.h"

@@ -6,7 +6,7 @@
 // may count (at 9600 baud, ten bits a byte; a pseudo-terminal delivers them faster still). The run fails
 // when a measurement takes longer than the pacing plus 5 % plus the wire time: the program must add no
 // waiting of its own.
-#include "core/state.h"
+#include "base/state.h"
 #include "testrun/commSettings.h"
 #include "testrun/frmComm.h"
 

@@ -2,9 +2,9 @@
 // from a full language file (five languages of 160 texts) at every call, and that re-read must add at
 // most half to the cost of CreaControlli over the same rows. Rows as the vehicle-data screen has them:
 // fourteen text boxes, one check box, one row without a control.
-#include "core/fields.h"
-#include "core/ini.h"
-#include "core/state.h"
+#include "base/ini.h"
+#include "base/state.h"
+#include "widgets/fields.h"
 
 #include <QApplication>
 #include <QFile>

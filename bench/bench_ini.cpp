@@ -1,7 +1,7 @@
 // Loading the 160 MCTC texts against one plain read and parse of the same file: the loader must stay
 // within a small multiple of the latter (re-reading the file per key would cost about 160 times).
-#include "core/ini.h"
-#include "core/state.h"
+#include "base/ini.h"
+#include "base/state.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,10 +1,11 @@
 // Arbitrary bytes as an acceptance file (and, after a 0xFF 0xFE marker, the part before it as the
 // template): all three checks must neither crash nor hang, the structure check must agree with the
 // same comparison made through the list helpers, and the one-pass INI snapshot must read every key
-// exactly as LeggiIni does.
-#include "core/ansi.h"
-#include "core/campo.h"
-#include "core/ini.h"
+// exactly as LeggiIni does. The checks are fed from memory through the entry points their file
+// versions use; only LeggiIni reads a file, written without syncing.
+#include "base/ansi.h"
+#include "base/campo.h"
+#include "base/ini.h"
 #include "mctc/accChecks.h"
 #include "mctc/fieldRules.h"
 #include "mctc/visualChecks.h"
@@ -21,7 +22,10 @@ namespace {
 const QByteArray kModello = "[Prenotazione]\r\nOra=\r\nNome=\r\n[DatiLibrettoVeicolo]\r\nTarga=\r\n"
                             "[Vis_Sterzo]\r\nGiocoSterzo_22=\r\n";
 
+// A new file each time, not one truncated: rewriting a truncated file makes some file systems flush it
+// to disk at close, which would cost more than the whole input.
 void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile::remove(path);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         std::abort();
@@ -68,43 +72,42 @@ QVector<ErroreAcc> reference(const QString& testoModello, const QString& testoFi
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QTemporaryDir dir;
-    const QString modello = dir.filePath("modello.acc");
-    const QString file = dir.filePath("12345678.acc");
+    static const QString modello = dir.filePath("modello.acc");
+    static const QString file = dir.filePath("12345678.acc");
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QByteArray template_ = kModello;
     if (const qsizetype marker = bytes.indexOf("\xff\xfe"); marker >= 0) {
         template_ = bytes.left(marker);
         bytes = bytes.mid(marker + 2);
     }
-    writeFile(modello, template_);
-    writeFile(file, bytes);
+    const QString testoModello = DaAnsi(template_), testoFile = DaAnsi(bytes);
 
     QVector<ErroreAcc> errori;
-    const int lastModello = ConfrontaConModello(modello, file, errori);
+    const int lastModello = ConfrontaTesti(modello, file, testoModello, testoFile, errori);
     check(lastModello == errori.size() - 1 && errori.size() <= kMaxDiagnostics);
-    const QString testoModello = DaAnsi(template_), testoFile = DaAnsi(bytes);
     QStringList sm, sf;
     if (!template_.isEmpty() && !bytes.isEmpty() && ElencoSezioni(testoModello, sm) >= 0 &&
         ElencoSezioni(testoFile, sf) >= 0)
         check(same(errori, reference(testoModello, testoFile)));
 
-    const int lastSintassi = ControllaSintassiMctc(file, errori);
+    const int lastSintassi = ControllaSintassiDati(bytes, errori);
     check(lastSintassi == errori.size() - 1 && errori.size() <= kMaxDiagnostics);
     for (const ErroreAcc& e : errori)
         check(!syntaxLine(e).isEmpty());
 
+    const IniSnapshot snapshot = IniSnapshot::DaDati(bytes);
     QVector<tCampo> campi;
     InitCampi(campi, kLastAcceptanceRow);
     fillAcceptanceRows(campi, file);
-    loadRowValues(campi, kLastAcceptanceRow);
+    loadRowValues(campi, kLastAcceptanceRow, snapshot);
     QStringList messaggi;
     QList<int> rosse;
     check(ControllaDati(campi, messaggi, rosse) == messaggi.size() && rosse.size() <= messaggi.size());
     QStringList visivo;
-    check(VerificaControlloVisivo(file, visivo) == visivo.size());
+    check(VerificaControlloVisivo(snapshot, visivo) == visivo.size());
 
+    writeFile(file, bytes);
     // Every section and key name the input holds, in its own case and upper-cased, reads the same both ways.
-    const IniSnapshot snapshot(file);
     QStringList keys;
     ElencoChiavi(testoFile, keys);
     sf.append(QStringLiteral("Vis_Sterzo"));

@@ -1,8 +1,10 @@
 // Arbitrary bytes as a settings file: reading, writing and the whole-text parsers must neither crash nor
-// hang, and a written key must read back.
-#include "core/ansi.h"
-#include "core/ini.h"
-#include "core/state.h"
+// hang, the one-pass snapshot over the bytes in memory must read as the file reader does, and a written
+// key must read back. The file is written without syncing and the key is written in memory (the edit
+// ScriviIni makes before its atomic save), so each input costs no disk flush.
+#include "base/ansi.h"
+#include "base/ini.h"
+#include "base/state.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = dir.filePath("f.ini");
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     {
+        // A new file, not one truncated: rewriting a truncated file makes some file systems flush it
+        // at close.
+        QFile::remove(path);
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 0;
@@ -28,8 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString section = names.isEmpty() ? QStringLiteral("S") : names.first().trimmed();
     const QString key = keys.isEmpty() ? QStringLiteral("k") : keys.last().trimmed();
 
-    QString value;
+    QString value, fromMemory;
     LeggiIni(path, section, key, value);
+    IniSnapshot::DaDati(bytes).Leggi(section, key, fromMemory);
+    if (value != fromMemory)
+        std::abort();
+    LeggiIniDati(bytes, section, key, fromMemory);
+    if (value != fromMemory)
+        std::abort();
     stato().LinguaSel = section;
     QStringList arr;
     CaricaLingua(path, 20, arr);
@@ -38,9 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         !key.contains(QLatin1Char('=')) && !key.contains(QLatin1Char('\n')) &&
         !key.contains(QLatin1Char('\r')) && !section.contains(QLatin1Char('\n')) &&
         !section.contains(QLatin1Char('\r')) && key.trimmed() == key && !key.startsWith(QLatin1Char('['))) {
-        if (ScriviIni(path, section, key, QStringLiteral("fuzzed"))) {
+        QByteArray written = bytes;
+        if (ImpostaChiaveIni(written, section, key, QStringLiteral("fuzzed"))) {
             QString back;
-            LeggiIni(path, section, key, back);
+            IniSnapshot::DaDati(written).Leggi(section, key, back);
             if (back != QStringLiteral("fuzzed"))
                 std::abort();
         }

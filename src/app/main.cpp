@@ -1,11 +1,12 @@
 // Start-up: one instance per program folder, the settings and language files present, the options
 // that hold for the whole run, then the main window.
-#include "core/frmMain.h"
-#include "core/frmMsg.h"
-#include "core/ini.h"
-#include "core/startup.h"
-#include "core/state.h"
-#include "core/windows.h"
+#include "app/frmMain.h"
+#include "base/files.h"
+#include "base/ini.h"
+#include "base/startup.h"
+#include "base/state.h"
+#include "widgets/frmMsg.h"
+#include "widgets/windows.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -44,9 +45,9 @@ std::unique_ptr<QLockFile> BloccaIstanza(const QString& pathApp) {
 }
 
 void RichiediFile(const QString& path) {
-    if (EsistePercorso(path, 0))
+    if (EsistePercorso(path, kAttrNormale))
         return;
-    MostraMsg(0, 1, false, kColoreSfondo, 2000,
+    MostraMsg(kMsgATempo, kMsgModale, false, kColoreSfondo, kMsgDurata,
               QStringLiteral("Setup File not Found\r\n (") + QDir::toNativeSeparators(path) +
                   QStringLiteral(")"));
     TerminaSubito(1);
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
     if (!lock)
         TerminaSubito(0);
 
+    // Temporary files of a settings write cut short (a crash, a power cut) are left-overs now.
+    RimuoviTemporanei(s.FileIni);
     RichiediFile(s.FileIni);
     RichiediFile(s.FileLingue);
 

@@ -1,11 +1,11 @@
 #include "mctc/accChecks.h"
 
-#include "core/ansi.h"
-#include "core/ini.h"
-#include "core/utils.h"
+#include "base/ansi.h"
+#include "base/files.h"
+#include "base/ini.h"
+#include "base/utils.h"
 #include "mctc/numeric.h"
 
-#include <QFile>
 #include <QSet>
 
 #include <algorithm>
@@ -194,13 +194,36 @@ void checkLine(QByteArrayView line, QString& sezione, bool& visto, int& contator
 
 } // namespace
 
+quint8 LeggiFileAcc(const QString& file, QByteArray& dati) {
+    switch (LeggiFileRegolare(file, dati, kRegoleAcc)) {
+    case Lettura::Letto:
+    case Lettura::Vuoto:
+        return 0;
+    case Lettura::TroppoGrande:
+        return faultTooLarge;
+    case Lettura::Illeggibile:
+        break;
+    }
+    return faultUnavailable;
+}
+
 int ConfrontaConModello(const QString& modello, const QString& file, QVector<ErroreAcc>& errori) {
     if (!NomeFileMctcValido(file))
         return single(errori, file, faultUnsuitable);
-    QString testoModello, testoFile;
+    QString testoModello;
     if (LeggiFile(modello, testoModello) < 0)
         return single(errori, modello, faultUnavailable);
-    if (LeggiFile(file, testoFile) < 0)
+    QByteArray dati;
+    if (const quint8 errore = LeggiFileAcc(file, dati); errore != 0 || dati.isEmpty())
+        return single(errori, file, errore != 0 ? errore : quint8(faultUnavailable));
+    return ConfrontaTesti(modello, file, testoModello, DaAnsi(dati), errori);
+}
+
+int ConfrontaTesti(const QString& modello, const QString& file, const QString& testoModello,
+                   const QString& testoFile, QVector<ErroreAcc>& errori) {
+    if (testoModello.isEmpty())
+        return single(errori, modello, faultUnavailable);
+    if (testoFile.isEmpty())
         return single(errori, file, faultUnavailable);
     QStringList sezioniModello, sezioniFile;
     if (ElencoSezioni(testoModello, sezioniModello) < 0)
@@ -234,51 +257,37 @@ int ConfrontaConModello(const QString& modello, const QString& file, QVector<Err
 }
 
 int ControllaSintassiMctc(const QString& file, QVector<ErroreAcc>& errori) {
+    QByteArray dati;
+    const Lettura letto = LeggiFileRegolare(file, dati, kRegoleAcc);
+    if (letto == Lettura::TroppoGrande || (letto == Lettura::Illeggibile && dati.isEmpty())) {
+        errori.clear();
+        int contatore = -1;
+        append(errori, contatore, file, scopeFile,
+               letto == Lettura::TroppoGrande ? faultTooLarge : faultUnavailable);
+        return contatore;
+    }
+    int contatore = ControllaSintassiDati(dati, errori);
+    // Reading failed midway: the lines read so far keep their diagnostics; one more tells that the rest
+    // is unknown.
+    if (letto == Lettura::Illeggibile)
+        append(errori, contatore, file, scopeFile, faultUnavailable);
+    return contatore;
+}
+
+int ControllaSintassiDati(QByteArrayView dati, QVector<ErroreAcc>& errori) {
     errori.clear();
     int contatore = -1;
-    if (!EsisteFile(file, 0)) {
-        append(errori, contatore, file, scopeFile, faultUnavailable);
-        return contatore;
-    }
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        append(errori, contatore, file, scopeFile, faultUnavailable);
-        return contatore;
-    }
     QString sezione;
     bool visto = false;
     // CR, LF and CR LF all end a line: the empty line between a CR and its LF is skipped like any other.
-    QByteArray carried; // the start of a line that a block boundary cut
-    auto endLine = [&](QByteArrayView tail) {
-        if (!carried.isEmpty()) {
-            carried.append(tail);
-            checkLine(carried, sezione, visto, contatore, errori);
-            carried.resize(0);
-        } else if (!tail.isEmpty()) {
-            checkLine(tail, sezione, visto, contatore, errori);
-        }
-    };
-    QByteArray block(65536, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = f.read(block.data(), block.size());
-        if (n < 0) {
-            // The lines read so far keep their diagnostics; one more tells that the rest is unknown.
-            append(errori, contatore, file, scopeFile, faultUnavailable);
-            return contatore;
-        }
-        if (n == 0 || contatore + 1 >= kMaxDiagnostics)
-            break; // the end, or a full list that no further line can change
-        const QByteArrayView data(block.constData(), n);
-        qsizetype from = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            if (data[i] == '\r' || data[i] == '\n') {
-                endLine(data.sliced(from, i - from));
-                from = i + 1;
-            }
-        }
-        carried.append(data.sliced(from));
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= dati.size() && contatore + 1 < kMaxDiagnostics; ++i) {
+        if (i < dati.size() && dati[i] != '\r' && dati[i] != '\n')
+            continue;
+        if (i > from)
+            checkLine(dati.sliced(from, i - from), sezione, visto, contatore, errori);
+        from = i + 1;
     }
-    endLine({});
     return contatore;
 }
 
@@ -339,6 +348,8 @@ QString faultText(quint8 errore) {
     case faultBadEnd:
     case faultMisplaced:
         return QStringLiteral("Non \u00e8 un valore valido");
+    case faultTooLarge:
+        return QStringLiteral(" troppo grande (oltre %1 byte)").arg(kMaxFileAcc);
     }
     return {};
 }

@@ -9,6 +9,7 @@
 // Names are compared exactly (case and blanks count), unlike an INI lookup. A list holds at most
 // kMaxDiagnostics entries: a damaged file of millions of lines is refused all the same, and its report
 // stays readable and small.
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -31,6 +32,7 @@ enum : quint8 {
         6,           // section line not beginning with "["; entry line beginning with a blank or holding " ="
     faultBadEnd = 7, // section line not ending with "]"; entry line ending with a blank or holding "= "
     faultMisplaced = 8, // line before the first section; entry line of one or two characters
+    faultTooLarge = 9,  // larger than any acceptance file can be (kMaxFileAcc): refused unread
 };
 
 constexpr int kMaxDiagnostics = 1000;
@@ -40,9 +42,21 @@ constexpr int kMaxDiagnostics = 1000;
 // `errori`, -1 when the file matches the template.
 int ConfrontaConModello(const QString& modello, const QString& file, QVector<ErroreAcc>& errori);
 
+// The comparison of two texts already read (the steps after the name and readability checks): the
+// section lists, then the key lists. `modello` and `file` name them in the diagnostics.
+int ConfrontaTesti(const QString& modello, const QString& file, const QString& testoModello,
+                   const QString& testoFile, QVector<ErroreAcc>& errori);
+
 // Clears `errori` and checks every line of the file. Returns the last index of `errori`, -1 when no
 // line is at fault. A line ends at CR, CR LF or LF.
 int ControllaSintassiMctc(const QString& file, QVector<ErroreAcc>& errori);
+// The same check over the file's bytes already read.
+int ControllaSintassiDati(QByteArrayView dati, QVector<ErroreAcc>& errori);
+
+// The acceptance file's bytes, read as files of the acceptance folder are (base/files.h): a link, a
+// pipe or a device is unavailable, a file above kMaxFileAcc too large. Returns 0 when read (also when
+// empty), otherwise the fault: faultUnavailable or faultTooLarge.
+quint8 LeggiFileAcc(const QString& file, QByteArray& dati);
 
 // Appends a "Mancante" for each reference name absent from `nomi`, then an "Estranea" for each name of
 // `nomi` absent from the references; a name matched exactly twice (not three times) is "Duplicata".

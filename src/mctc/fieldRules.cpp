@@ -1,7 +1,7 @@
 #include "mctc/fieldRules.h"
 
-#include "core/ini.h"
-#include "core/state.h"
+#include "base/ini.h"
+#include "base/state.h"
 #include "mctc/numeric.h"
 
 #include <QHash>
@@ -11,7 +11,7 @@
 
 namespace {
 
-enum : quint8 { kindText = 1, kindCheck = 4, kindNone = 5 };
+enum : quint8 { kindText = tipoTesto, kindCheck = tipoCheck, kindNone = 5 };
 enum : short { formatNone = -1, formatDate = 0, formatTime = 1 };
 enum Lista : quint8 {
     listNone,
@@ -264,6 +264,15 @@ void loadRowValues(QVector<tCampo>& campi, int ultimo) {
         if (!snapshot)
             snapshot = std::make_shared<IniSnapshot>(c.FileOrigine);
         snapshot->Leggi(c.Sezione, c.Chiave, c.Valore);
+    }
+}
+
+void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini) {
+    for (int i = 0; i <= ultimo && i < campi.size(); ++i) {
+        tCampo& c = campi[i];
+        c.Valore.clear();
+        if (!c.Chiave.isEmpty())
+            ini.Leggi(c.Sezione, c.Chiave, c.Valore);
     }
 }
 

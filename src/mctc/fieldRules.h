@@ -1,6 +1,6 @@
 #pragma once
 // The 49 rows of an acceptance file that the acceptance inbox shows, and the fixed rule of each row.
-#include "core/campo.h"
+#include "base/campo.h"
 
 #include <QList>
 #include <QString>
@@ -39,6 +39,9 @@ FieldRule acceptanceRule(int riga, const QString& tipoVeicolo);
 // Reads the value of rows 0..ultimo that name a key from their source file, as LeggiIni would; the
 // others become empty. Each source file is read once.
 void loadRowValues(QVector<tCampo>& campi, int ultimo);
+// The same with every row read from one file already read.
+class IniSnapshot;
+void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini);
 
 // Checks one value against a rule; the last failing test decides. A class outside 0..7 gives 0.
 short ControllaCampo(const QString& valore, short classe, short lunghezza, const QStringList& ammessi,

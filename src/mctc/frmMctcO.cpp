@@ -1,16 +1,18 @@
 #include "mctc/frmMctcO.h"
 
-#include "core/fields.h"
-#include "core/frmMsg.h"
-#include "core/icons.h"
-#include "core/ini.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/utils.h"
-#include "core/windows.h"
+#include "base/files.h"
+#include "base/ini.h"
+#include "base/state.h"
+#include "base/utils.h"
 #include "mctc/fieldRules.h"
 #include "mctc/visualChecks.h"
 #include "testrun/frmMctc2.h"
+#include "widgets/fields.h"
+#include "widgets/frmMsg.h"
+#include "widgets/icons.h"
+#include "widgets/screen.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,16 +36,16 @@ namespace {
 
 const QString kMaschera = QStringLiteral("*.acc");
 
-// A computed position as a 16-bit twips value.
-short Tw16(double v) {
-    return short(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
-}
+// Real acceptance files are a few kilobytes; the plate is looked for in this much of the file.
+constexpr qint64 kInizioTarga = 64 * 1024;
 
-QFont Arial(double punti, bool grassetto) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(punti);
-    f.setBold(grassetto);
-    return f;
+// A name as a list row shows it: a control character (a line break or tab in a hostile name) would
+// break the row's two columns, so it shows as "?". The file is still opened by its name on disk.
+QString MostrabileNellaLista(QString nome) {
+    for (QChar& c : nome)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
+    return nome;
 }
 
 // Designed geometry, twips.
@@ -177,15 +179,6 @@ private:
     }
 };
 
-// The hourglass while it lives; the default pointer again when it goes, also on an early return.
-class Clessidra {
-public:
-    Clessidra() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QGuiApplication::restoreOverrideCursor(); }
-    Clessidra(const Clessidra&) = delete;
-    Clessidra& operator=(const Clessidra&) = delete;
-};
-
 } // namespace
 
 frmMctcO::frmMctcO(QWidget* parent) : QWidget(parent) {
@@ -311,24 +304,17 @@ void frmMctcO::ImpostaCampi() {
             RectTw(ScaleX(i == 0 ? 240 : 3340), s.ScreenH - ScaleY(1500), ScaleX(3000), ScaleY(1000)));
     }
     cmd[0]->setText(TestoMctc(107));
-    cmd[1]->setText(TestoMctc(106));
+    cmd[1]->setText(TestoMctc(kTxtAnnulla));
     cmd[0]->setEnabled(false);
     cmd[1]->setEnabled(true);
 }
 
 void frmMctcO::Form_Resize() {
-    if (ridimensionando_)
-        return;
-    ridimensionando_ = true;
-    QPointer<frmMctcO> self(this);
-    QCoreApplication::processEvents();
-    if (!self)
-        return;
-    CancellaCornici(this);
-    DisegnaCornice(this, ScaleX(100), ScaleY(200), ScaleX(7000), ScaleY(2500));
-    DisegnaCornice(this, ScaleX(100), ScaleY(2700), ScaleX(7000), ScaleY(9500));
-    DisegnaCornice(this, ScaleX(8000), ScaleY(500), ScaleX(15000), ScaleY(10800));
-    ridimensionando_ = false;
+    RidisegnaCornici(this, ridimensionando_, [this] {
+        DisegnaCornice(this, ScaleX(100), ScaleY(200), ScaleX(7000), ScaleY(2500));
+        DisegnaCornice(this, ScaleX(100), ScaleY(2700), ScaleX(7000), ScaleY(9500));
+        DisegnaCornice(this, ScaleX(8000), ScaleY(500), ScaleX(15000), ScaleY(10800));
+    });
 }
 
 void frmMctcO::resizeEvent(QResizeEvent* event) {
@@ -385,7 +371,7 @@ int frmMctcO::ElencaFileAcc(const QString& cartella, QVector<FileAccInAttesa>& e
     QPointer<frmMctcO> self(this);
     for (int i = 0; i <= ultimo; ++i) {
         const QString& nome = nomi.at(i);
-        elenco.append({nome.toUpper(), LeggiTarga(folder + nome), nome});
+        elenco.append({MostrabileNellaLista(nome.toUpper()), LeggiTarga(folder + nome), nome});
         if (orologio.elapsed() >= 20) {
             QCoreApplication::processEvents();
             if (!self)
@@ -397,8 +383,12 @@ int frmMctcO::ElencaFileAcc(const QString& cartella, QVector<FileAccInAttesa>& e
 }
 
 QString frmMctcO::LeggiTarga(const QString& file) const {
+    // A bounded prefix, read as files of the acceptance folder are: a huge file costs no more than a
+    // real one, and a name swapped for a pipe or a link between listing and reading yields no plate.
+    QByteArray inizio;
+    LeggiInizioFile(file, kInizioTarga, inizio, kRegoleAcc);
     QString targa;
-    LeggiIni(file, QStringLiteral("DatiLibrettoVeicolo"), QStringLiteral("Targa"), targa);
+    LeggiIniDati(inizio, QStringLiteral("DatiLibrettoVeicolo"), QStringLiteral("Targa"), targa);
     return targa;
 }
 
@@ -406,24 +396,22 @@ void frmMctcO::tmrLst_Timer() {
     if (mOccupato || aggiornando_ || scaricato_)
         return;
     Clessidra clessidra;
-    // Anything going wrong here ends only this tick; the next one starts afresh.
-    try {
-        QStringList nuovo;
-        const int ultimo = ElencoFileConData(stato().gCartellaAcc, kMaschera, nuovo);
-        const int precedente = mContaPrec.toInt();
-        bool cambiato = false;
-        if (ultimo < 0) {
-            mContaPrec = QStringLiteral("-1");
-        } else {
-            if (precedente > -1)
-                cambiato = ContaDifferenze(mElencoPrec, nuovo) != -1;
-            mElencoPrec = nuovo;
-            mContaPrec = QString::number(ultimo);
-        }
-        if (ultimo != precedente || cambiato)
-            AggiornaLista(short(RigaSelezionata()));
-    } catch (...) {
+    // Nothing here throws: a folder that cannot be listed (missing, unreadable, removed meanwhile) gives
+    // -1 and an empty list, and the next tick looks again.
+    QStringList nuovo;
+    const int ultimo = ElencoFileConData(stato().gCartellaAcc, kMaschera, nuovo);
+    const int precedente = mContaPrec.toInt();
+    bool cambiato = false;
+    if (ultimo < 0) {
+        mContaPrec = QStringLiteral("-1");
+    } else {
+        if (precedente > -1)
+            cambiato = ContaDifferenze(mElencoPrec, nuovo) != -1;
+        mElencoPrec = nuovo;
+        mContaPrec = QString::number(ultimo);
     }
+    if (ultimo != precedente || cambiato)
+        AggiornaLista(short(RigaSelezionata()));
 }
 
 void frmMctcO::lstAuto_Click() {
@@ -461,7 +449,7 @@ void frmMctcO::lstAuto_Click() {
     QPointer<frmMctcO> self(this);
     {
         NestedLoops::Scope ciclo(*cicli_);
-        MostraMsg(1, 1, true, kColoreSfondo, 0,
+        MostraMsg(kMsgConOk, kMsgModale, true, kColoreSfondo, 0,
                   TestoMctc(110) + QStringLiteral(": ") + QStringLiteral("\r\n") + testo);
     }
     if (self)

@@ -5,8 +5,9 @@
 // the errors go to a message box, a valid file enables proceed. Proceed opens the vehicle-data screen
 // for the validated file and closes the window; the object stays alive and passes the screen's
 // confirmation on (Notifica 4, 4).
-#include "core/campo.h"
+#include "base/campo.h"
 #include "mctc/accChecks.h"
+#include "mctc/fieldRules.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -35,7 +36,7 @@ public:
     explicit frmMctcO(QWidget* parent = nullptr);
     ~frmMctcO() override;
 
-    static constexpr int kUltimaRiga = 48;
+    static constexpr int kUltimaRiga = kLastAcceptanceRow;
     static constexpr int kIntervalloPoll = 2000; // ms
     enum : short { ntfAvvioMisura = 4 };
 

@@ -1,14 +1,14 @@
 #include "mctc/resultsFile.h"
 
-#include "core/ansi.h"
-#include "core/ini.h"
-#include "core/limits.h"
-#include "core/state.h"
-#include "core/utils.h"
-#include "mctc/resultsRecord.h"
-#include "testrun/measurement.h"
+#include "base/ansi.h"
+#include "base/files.h"
+#include "base/ini.h"
+#include "base/limits.h"
+#include "base/measurement.h"
+#include "base/resultsRecord.h"
+#include "base/state.h"
+#include "base/utils.h"
 
-#include <QFile>
 #include <QLocale>
 
 const std::array<const char*, kRigheFar> kChiaviFar = {
@@ -167,8 +167,10 @@ QByteArray ContenutoFileFar() {
 }
 
 bool ScriviFileFar(const QString& fileAcc, QString* errore) {
-    // Atomic: the inspection network never finds a partial results file.
-    return ScriviFileAtomico(PercorsoFileFar(fileAcc), ContenutoFileFar(), errore);
+    // Atomic: the inspection network never finds a partial results file. The acceptance folder is
+    // writable by others: a link planted under the results name is replaced by the file, and its
+    // target, wherever it lies, is never written.
+    return ScriviFileAtomico(PercorsoFileFar(fileAcc), ContenutoFileFar(), errore, Collegamento::Sostituisci);
 }
 
 EsitoFileFar SalvaEsitoFar() {
@@ -179,11 +181,9 @@ EsitoFileFar SalvaEsitoFar() {
     esito.fileFar = PercorsoFileFar(s.gFileAcc);
     esito.scritto = ScriviFileFar(s.gFileAcc, &esito.erroreScrittura);
     // The acceptance file goes only once its results are safely on disk.
-    if (esito.scritto && s.gModalita && s.StatoCiclo == cicloMisura && EsisteFile(s.gFileAcc, 0)) {
-        QFile acc(s.gFileAcc);
-        esito.accEliminato = acc.remove();
-        if (!esito.accEliminato)
-            esito.erroreEliminazione = acc.errorString();
+    if (esito.scritto && s.gModalita && s.StatoCiclo == cicloMisura && EsisteFile(s.gFileAcc, kAttrNormale)) {
+        // Only the regular file itself: a link swapped in meanwhile is neither followed nor removed.
+        esito.accEliminato = EliminaFileRegolare(s.gFileAcc, &esito.erroreEliminazione);
     }
     return esito;
 }

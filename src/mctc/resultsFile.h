@@ -73,8 +73,8 @@ QString PercorsoFileFar(const QString& fileAcc);
 // The bytes of the results file for the current record.
 QByteArray ContenutoFileFar();
 // Writes the results file of `fileAcc` atomically (a temporary file in the same folder, flushed,
-// synced, renamed), replacing an existing one. False, with the cause in `errore`, when it failed; the
-// folder then holds no partial file.
+// synced, renamed), replacing an existing entry of that name, a link included (never its target).
+// False, with the cause in `errore`, when it failed; the folder then holds no partial file.
 bool ScriviFileFar(const QString& fileAcc, QString* errore = nullptr);
 
 // What became of the files of one completed test.

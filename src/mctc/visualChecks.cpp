@@ -1,6 +1,7 @@
 #include "mctc/visualChecks.h"
 
-#include "core/ini.h"
+#include "base/ini.h"
+#include "mctc/accChecks.h"
 #include "mctc/fieldRules.h"
 #include "mctc/numeric.h"
 
@@ -116,8 +117,14 @@ const std::vector<std::pair<QString, QString>>& visualVerdictKeys() {
 }
 
 int VerificaControlloVisivo(const QString& file, QStringList& errori) {
+    QByteArray dati;
+    if (LeggiFileAcc(file, dati) != 0)
+        dati.clear();
+    return VerificaControlloVisivo(IniSnapshot::DaDati(dati), errori);
+}
+
+int VerificaControlloVisivo(const IniSnapshot& ini, QStringList& errori) {
     errori.clear();
-    const IniSnapshot ini(file);
     auto value = [&](const QString& sezione, const char* chiave) {
         QString v;
         ini.Leggi(sezione, QLatin1String(chiave), v);

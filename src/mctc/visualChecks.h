@@ -14,6 +14,9 @@ const std::vector<std::pair<QString, QString>>& visualVerdictKeys();
 // failed check, in the order of the checks. Returns the number of failed checks. An unreadable file, a
 // missing section or a missing key reads as empty values, which pass.
 int VerificaControlloVisivo(const QString& file, QStringList& errori);
+// The same checks over a file already read.
+class IniSnapshot;
+int VerificaControlloVisivo(const IniSnapshot& ini, QStringList& errori);
 
 // The inbox's line for one failed check: "Controllo Visivo-Sezione: <section>" and CR LF.
 QString visualCheckLine(const QString& sezione);

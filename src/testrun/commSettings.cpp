@@ -1,6 +1,6 @@
 #include "testrun/commSettings.h"
 
-#include "core/ini.h"
+#include "base/ini.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,13 +1,16 @@
 #include "testrun/exchange.h"
 
-#include "core/ini.h"
-#include "core/state.h"
+#include "base/ini.h"
+#include "base/measurement.h"
+#include "base/state.h"
 #include "testrun/commSettings.h"
 #include "testrun/frames.h"
-#include "testrun/measurement.h"
 #include "testrun/replies.h"
 
 namespace {
+
+// MCTC text: communication error.
+constexpr int kTxtErroreComunicazione = 154;
 
 QString AttesaDati() {
     return QStringLiteral("Attesa dati...");
@@ -63,7 +66,7 @@ void Scambio::Avvia(bool portaAperta, const QString& motivo) {
     }
     if (mPassi_.isEmpty()) {
         // Not an exchange mode: there is nothing to send.
-        Termina(TestoMctc(154), kDurataErrore, ntfCommFallito);
+        Termina(TestoMctc(kTxtErroreComunicazione), kDurataErrore, ntfCommFallito);
         return;
     }
     if (modo_ == msScriviDefault) {
@@ -204,7 +207,7 @@ void Scambio::ElaboraRisposta() {
 
     const QByteArrayView buf = rx_.mRxBuf();
     if (!ControlloValido(buf)) {
-        Termina(TestoMctc(154), kDurataErrore, ntfCommFallito);
+        Termina(TestoMctc(kTxtErroreComunicazione), kDurataErrore, ntfCommFallito);
         return;
     }
     switch (Giudica(FrameCompleto(buf))) {
@@ -216,7 +219,7 @@ void Scambio::ElaboraRisposta() {
         Avanza();
         break;
     case Giudizio::Errore154:
-        Termina(TestoMctc(154), kDurataErrore, ntfCommFallito);
+        Termina(TestoMctc(kTxtErroreComunicazione), kDurataErrore, ntfCommFallito);
         break;
     case Giudizio::Errore155:
         Termina(TestoMctc(155), kDurataErrore, ntfCommFallito);

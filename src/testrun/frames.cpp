@@ -1,7 +1,7 @@
 #include "testrun/frames.h"
 
-#include "core/ansi.h"
-#include "core/ini.h"
+#include "base/ansi.h"
+#include "base/ini.h"
 
 namespace {
 

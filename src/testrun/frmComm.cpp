@@ -1,14 +1,14 @@
 #include "testrun/frmComm.h"
 
-#include "core/ini.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/utils.h"
-#include "core/windows.h"
+#include "base/ini.h"
+#include "base/state.h"
+#include "base/utils.h"
 #include "testrun/commSettings.h"
 #include "testrun/printTables.h"
 #include "testrun/receiver.h"
 #include "testrun/serialLink.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QCloseEvent>
 #include <QFrame>

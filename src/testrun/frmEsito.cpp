@@ -1,19 +1,20 @@
 #include "testrun/frmEsito.h"
 
-#include "core/fields.h"
-#include "core/frmMsg.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/utils.h"
-#include "core/windows.h"
-#include "mctc/resultsRecord.h"
+#include "base/measurement.h"
+#include "base/resultsRecord.h"
+#include "base/state.h"
+#include "base/utils.h"
 #include "testrun/drawingSurface.h"
-#include "testrun/measurement.h"
 #include "testrun/outcome.h"
 #include "testrun/outcomePictures.h"
 #include "testrun/printTables.h"
 #include "testrun/printer.h"
 #include "testrun/report.h"
+#include "widgets/fields.h"
+#include "widgets/frmMsg.h"
+#include "widgets/screen.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,18 +33,6 @@ constexpr int kRigheFar = 30;
 
 const QColor kVerde(0, 255, 0);
 const QColor kRosso(255, 0, 0);
-
-QFont Arial(double punti, bool grassetto) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(punti);
-    f.setBold(grassetto);
-    return f;
-}
-
-// A computed position as a 16-bit twips value (halves to even).
-short Tw16(double v) {
-    return short(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
-}
 
 int Arrotonda(double v) {
     return int(std::nearbyint(v));
@@ -168,7 +157,7 @@ void frmEsito::ImpostaCampi() {
     for (int r = 0; r <= kUltimaRiga; ++r) {
         tCampo& c = DescEsito[r];
         c.Etichetta = etichette[r];
-        c.Tipo = 1;
+        c.Tipo = tipoTesto;
         c.Modificabile = false;
         c.Sx = short(ScaleX(500));
         c.Alto = alti[r];
@@ -292,13 +281,15 @@ bool StampaRefertoEsito() {
 void frmEsito::Stampa() {
     PreparaStampa(2);
     PreparaStampa(3);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool stampato = StampaRefertoEsito();
-    QGuiApplication::restoreOverrideCursor();
+    bool stampato = false;
+    {
+        Clessidra clessidra;
+        stampato = StampaRefertoEsito();
+    }
     // No printer, or no page came out: the operator is told, and the screen stays for another try.
     if (!stampato) {
         NestedLoops::Scope ciclo(*cicli_);
-        MostraMsg(0, 1, false, kColoreSfondo, 2000, TestoGen(58));
+        MostraMsg(kMsgATempo, kMsgModale, false, kColoreSfondo, kMsgDurata, TestoGen(58));
     }
 }
 

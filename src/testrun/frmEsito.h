@@ -5,7 +5,7 @@
 //
 // The holder creates it after the results record has been built and shows it modal (exec); the screen
 // reports nothing back and unloads itself when closed.
-#include "core/campo.h"
+#include "base/campo.h"
 
 #include <QDialog>
 #include <QVector>

@@ -1,15 +1,16 @@
 #include "testrun/frmMctc2.h"
 
-#include "core/fields.h"
-#include "core/frmMsg.h"
-#include "core/icons.h"
-#include "core/ini.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/utils.h"
-#include "core/windows.h"
-#include "testrun/measurement.h"
+#include "base/ini.h"
+#include "base/measurement.h"
+#include "base/state.h"
+#include "base/utils.h"
 #include "testrun/vehicledata.h"
+#include "widgets/fields.h"
+#include "widgets/frmMsg.h"
+#include "widgets/icons.h"
+#include "widgets/screen.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,10 +27,10 @@ namespace {
 
 const QString kImpostazioni = QStringLiteral("IMPOSTAZIONI");
 
-// A computed position as a 16-bit twips value: rounded to whole twips (halves to even).
-short Tw16(double v) {
-    return short(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
-}
+// The rows after the vehicle and customer data: headlamp height, inclination and the symmetric beam.
+constexpr int kRigaAltezza = 12, kRigaInclinazione = 13, kRigaSimmetrico = 14;
+// The last vehicle row; the customer rows follow it.
+constexpr int kUltimaRigaVeicolo = 5;
 
 struct Riga {
     short etichetta;
@@ -39,7 +40,7 @@ struct Riga {
 };
 
 // Rows 0..11: the vehicle (0-5) and customer (6-11) data.
-const Riga kRighe[12] = {
+const Riga kRighe[kRigaAltezza] = {
     {58, "Marca", "DatiLibrettoVeicolo", "Fabbrica"},
     {45, "Modello", "DatiLibrettoVeicolo", "Tipo"},
     {60, "Allestimento", "DatiLibrettoVeicolo", "TipoMotore"},
@@ -60,13 +61,6 @@ constexpr int kTxtLargh = 4095, kTxtAlto = 285;
 constexpr int kChkLato = 255;
 constexpr int kPicLargh = 820, kPicAlto = 810;
 constexpr int kFaroLargh = 2175, kFaroAlto = 375;
-
-QFont Arial(double punti, bool grassetto) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(punti);
-    f.setBold(grassetto);
-    return f;
-}
 
 } // namespace
 
@@ -119,13 +113,13 @@ void frmMctc2::Form_Load() {
     InitCampi(DescMctc2, kUltimaRiga);
     ImpostaCampi();
     CreaControlli(DescMctc2, kUltimaRiga, *ctl);
-    for (int i = 12; i <= 14; ++i)
+    for (int i = kRigaAltezza; i <= kRigaSimmetrico; ++i)
         ctl->lbl[i]->resize(Px(2000), ctl->lbl[i]->height());
     CaricaValori(DescMctc2, kUltimaRiga, *ctl);
 
     // The inclination is asked afresh for every test.
     ctl->txt[13]->clear();
-    ScriviIni(s.FileIni, kImpostazioni, QStringLiteral("InclinazioneFaro"), QString());
+    WriteIniOrWarn(s.FileIni, kImpostazioni, QStringLiteral("InclinazioneFaro"), QString());
 
     for (QLabel* l : ctl->lbl)
         l->resize(l->width(), Px(ScaleY(Tw16(Tw(l->height())))));
@@ -142,11 +136,11 @@ void frmMctc2::ImpostaCampi() {
     const double W = s.ScreenW, H = s.ScreenH;
     const bool accettazione = s.gIniFile && s.StatoCiclo == cicloDatiVeicolo;
 
-    for (int r = 0; r <= 11; ++r) {
+    for (int r = 0; r < kRigaAltezza; ++r) {
         tCampo& c = DescMctc2[r];
         const Riga& d = kRighe[r];
         c.Etichetta = d.etichetta;
-        c.Tipo = 1;
+        c.Tipo = tipoTesto;
         if (accettazione) {
             c.Sezione = QLatin1String(d.sezioneAcc);
             c.Chiave = QLatin1String(d.chiaveAcc);
@@ -158,7 +152,7 @@ void frmMctc2::ImpostaCampi() {
             c.FileOrigine = s.FileIni;
             c.Modificabile = true;
         }
-        if (r <= 5) {
+        if (r <= kUltimaRigaVeicolo) {
             c.Sx = Tw16(ScaleX(2890));
             c.Alto = Tw16(H / 2 + ScaleY(short(700 * (r + 2))));
             c.EtSx = Tw16(ScaleX(240) - ScaleX(100));
@@ -172,9 +166,9 @@ void frmMctc2::ImpostaCampi() {
     // Rows 1..11 take the first box's width when they are created.
     DescMctc2[0].Largh = Tw16(ScaleX(4000));
 
-    tCampo& altezza = DescMctc2[12];
+    tCampo& altezza = DescMctc2[kRigaAltezza];
     altezza.Etichetta = 118;
-    altezza.Tipo = 1;
+    altezza.Tipo = tipoTesto;
     altezza.Sezione = kImpostazioni;
     altezza.Chiave = QStringLiteral("AltezzaFaro");
     altezza.FileOrigine = s.FileIni;
@@ -186,9 +180,9 @@ void frmMctc2::ImpostaCampi() {
     altezza.EtSx = Tw16(ScaleX(240) - ScaleX(50));
     altezza.EtAlto = altezza.Alto;
 
-    tCampo& inclinazione = DescMctc2[13];
+    tCampo& inclinazione = DescMctc2[kRigaInclinazione];
     inclinazione.Etichetta = 119;
-    inclinazione.Tipo = 1;
+    inclinazione.Tipo = tipoTesto;
     inclinazione.Sezione = kImpostazioni;
     inclinazione.Chiave = QStringLiteral("InclinazioneFaro");
     inclinazione.FileOrigine = s.FileIni;
@@ -198,9 +192,9 @@ void frmMctc2::ImpostaCampi() {
     inclinazione.EtSx = Tw16(ScaleX(240) - ScaleX(50));
     inclinazione.EtAlto = inclinazione.Alto;
 
-    tCampo& simmetrico = DescMctc2[14];
+    tCampo& simmetrico = DescMctc2[kRigaSimmetrico];
     simmetrico.Etichetta = 140;
-    simmetrico.Tipo = 4;
+    simmetrico.Tipo = tipoCheck;
     simmetrico.Sezione = kImpostazioni;
     simmetrico.Chiave = QStringLiteral("Simmetrico");
     simmetrico.FileOrigine = s.FileIni;
@@ -252,17 +246,10 @@ void frmMctc2::MostraFaro(bool simmetrico) {
 }
 
 void frmMctc2::Form_Resize() {
-    if (ridimensionando_)
-        return;
-    ridimensionando_ = true;
-    QPointer<frmMctc2> self(this);
-    QCoreApplication::processEvents();
-    if (!self)
-        return;
-    CancellaCornici(this);
-    DisegnaCornice(this, ScaleX(100), ScaleY(2000), ScaleX(7000), ScaleY(4500));
-    DisegnaCornice(this, ScaleX(7500), ScaleY(2000), ScaleX(15000), ScaleY(4500));
-    ridimensionando_ = false;
+    RidisegnaCornici(this, ridimensionando_, [this] {
+        DisegnaCornice(this, ScaleX(100), ScaleY(2000), ScaleX(7000), ScaleY(4500));
+        DisegnaCornice(this, ScaleX(7500), ScaleY(2000), ScaleX(15000), ScaleY(4500));
+    });
 }
 
 void frmMctc2::resizeEvent(QResizeEvent* event) {
@@ -289,20 +276,23 @@ void frmMctc2::Conferma() {
     // value missing or not a number) is refused like a bad height typed into the field, before
     // anything is saved.
     QString altezza;
-    if (DescMctc2[12].Modificato)
-        altezza = DescMctc2[12].Valore;
+    if (DescMctc2[kRigaAltezza].Modificato)
+        altezza = DescMctc2[kRigaAltezza].Valore;
     else
         LeggiIni(s.FileIni, kImpostazioni, QStringLiteral("AltezzaFaro"), altezza);
     double valore = 0;
     if (!NumeroLocale(altezza, &valore)) {
-        MostraMsg(0, 1, false, kColoreSfondo, 2000, TestoMctc(108));
+        MostraMsg(kMsgATempo, kMsgModale, false, kColoreSfondo, kMsgDurata, TestoMctc(kTxtValoreNonValido));
         return;
     }
 
-    // Only rows read from the settings file go back to it; an acceptance file is never written.
+    // Only rows read from the settings file go back to it; an acceptance file is never written. A row
+    // that cannot be saved stops the confirm: the results re-read the beam type from the settings file,
+    // so measuring now would judge the test with a setting the operator did not choose.
     for (const tCampo& c : DescMctc2) {
-        if (c.Modificato && !c.Sezione.isEmpty() && c.FileOrigine == s.FileIni)
-            ScriviIni(s.FileIni, c.Sezione, c.Chiave, c.Valore);
+        if (c.Modificato && !c.Sezione.isEmpty() && c.FileOrigine == s.FileIni &&
+            !WriteIniOrWarn(s.FileIni, c.Sezione, c.Chiave, c.Valore))
+            return;
     }
     misura().gAltezzaAnab = float(valore);
 
@@ -327,8 +317,8 @@ void frmMctc2::txt_Validate(int Index, bool& Cancel) {
     const QString t = box->text();
     // A locked height (set automatically) is not checked: the operator could not correct it, and
     // the focus must be able to leave it.
-    if (r == 12 && DescMctc2[12].Modificabile && !AltezzaValida(t)) {
-        MostraMsg(0, 1, false, kColoreSfondo, 2000, TestoMctc(108));
+    if (r == kRigaAltezza && DescMctc2[kRigaAltezza].Modificabile && !AltezzaValida(t)) {
+        MostraMsg(kMsgATempo, kMsgModale, false, kColoreSfondo, kMsgDurata, TestoMctc(kTxtValoreNonValido));
         Cancel = true;
         return;
     }
@@ -347,7 +337,7 @@ void frmMctc2::chk_Click(int Index) {
         return;
     DescMctc2[r].Valore = box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     DescMctc2[r].Modificato = true;
-    if (r == 14)
+    if (r == kRigaSimmetrico)
         MostraFaro(box->isChecked());
 }
 

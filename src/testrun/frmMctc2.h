@@ -4,7 +4,7 @@
 // and the beam type. Its confirm saves the changed settings rows, stores the height and raises
 // Notifica(4, 4); the holder runs the measurement and the outcome inside that raise, and the screen
 // unloads when it returns.
-#include "core/campo.h"
+#include "base/campo.h"
 
 #include <QVariant>
 #include <QVector>

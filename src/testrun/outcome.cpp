@@ -1,7 +1,7 @@
 #include "testrun/outcome.h"
 
-#include "core/limits.h"
-#include "mctc/resultsRecord.h"
+#include "base/limits.h"
+#include "base/resultsRecord.h"
 
 #include <QLocale>
 

@@ -1,9 +1,9 @@
 #include "testrun/printTables.h"
 
-#include "core/ini.h"
-#include "core/limits.h"
-#include "core/state.h"
-#include "mctc/resultsRecord.h"
+#include "base/ini.h"
+#include "base/limits.h"
+#include "base/resultsRecord.h"
+#include "base/state.h"
 
 #include <QDateTime>
 #include <QLocale>

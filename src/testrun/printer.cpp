@@ -27,12 +27,17 @@ Qt::PenStyle stileTratto(int stile) {
 }
 
 // A QPrinter keeps its current page when it is pointed at a printer that supports it, so it would print
-// A4 on a printer set up for Letter: give it the printer's own default page, upright.
+// A4 on a printer set up for Letter: give it the printer's own default page, upright. Its margins are
+// then the printer's own unprintable edges (the driver's imageable area), not the toolkit's default of
+// 10 points: the painter's origin is the corner of the area the printer can print, as the printer
+// reports it, and the page corner on a printer that prints to the edge.
 void paginaPredefinita(QPrinter& printer, const QPrinterInfo& stampante) {
     const QPageSize pagina = stampante.defaultPageSize();
     if (pagina.isValid())
         printer.setPageSize(pagina);
     printer.setPageOrientation(QPageLayout::Portrait);
+    const QPageLayout layout = printer.pageLayout();
+    printer.setPageMargins(layout.minimumMargins(), layout.units());
 }
 
 } // namespace
@@ -72,10 +77,10 @@ bool InitStampante(EsitoInitStampante* esito) {
     };
     if (!SelezionaStampante())
         return risultato(EsitoInitStampante::NessunaStampante);
-    // The page a print on this printer gets, as SuperficieStampante sets it up.
+    // The area a print on this printer can cover, as SuperficieStampante sets it up.
     QPrinter printer(g_stampante.StampanteSel);
     paginaPredefinita(printer, g_stampante.StampanteSel);
-    const QSizeF punti = printer.pageLayout().fullRectPoints().size();
+    const QSizeF punti = printer.pageLayout().paintRect(QPageLayout::Point).size();
     StatoUscita& u = statoUscita();
     if (!PaginaInTwips(punti, u.PagWidth, u.PagHeight))
         return risultato(EsitoInitStampante::PaginaTroppoGrande);

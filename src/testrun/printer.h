@@ -22,14 +22,15 @@ bool SelezionaStampante();
 
 enum class EsitoInitStampante { Pronta, NessunaStampante, PaginaTroppoGrande };
 
-// Selects the default printer and puts its page size (points x 20) into statoUscita().PagWidth and
-// PagHeight. False when there is no printer, and also when a side of the page exceeds the 32767 twips
-// the report can hold; then the page size is left as it was and `esito` tells which case it was.
+// Selects the default printer and puts the size of the area it can print on its default page (points
+// x 20) into statoUscita().PagWidth and PagHeight: the whole page on a printer that prints to the
+// edge. False when there is no printer, and also when a side exceeds the 32767 twips the report can
+// hold; then the page size is left as it was and `esito` tells which case it was.
 bool InitStampante(EsitoInitStampante* esito = nullptr);
 
-// Paints on a printer with one unit per twip, from the top-left corner of the printable area. The print
-// job starts with the first thing drawn and is sent by FineDocumento (or when the surface is destroyed).
-// A null printer draws nothing.
+// Paints on a printer with one unit per twip, from the top-left corner of the printable area that the
+// printer's driver reports. The print job starts with the first thing drawn and is sent by FineDocumento
+// (or when the surface is destroyed). A null printer draws nothing.
 class SuperficieStampante : public Superficie {
 public:
     explicit SuperficieStampante(const QPrinterInfo& stampante,

@@ -1,6 +1,6 @@
 #include "testrun/replies.h"
 
-#include "core/ansi.h"
+#include "base/ansi.h"
 #include "testrun/frames.h"
 
 namespace {

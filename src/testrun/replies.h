@@ -10,7 +10,7 @@
 // - read identity 0x50: "U" at 4, then text fields each ended by 0x17 up to CHK;
 // - read calibration 0x90: "C" at 3 (the third header letter), text fields from 4 on, each ended by 0x17;
 // - the writes 0x60, 0x80, 0xA0: the acknowledgement 0xFF at 4.
-#include "testrun/measurement.h"
+#include "base/measurement.h"
 
 #include <QByteArrayView>
 #include <QStringList>

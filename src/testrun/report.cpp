@@ -1,7 +1,7 @@
 #include "testrun/report.h"
 
-#include "core/state.h"
-#include "mctc/resultsRecord.h"
+#include "base/resultsRecord.h"
+#include "base/state.h"
 #include "testrun/drawingSurface.h"
 #include "testrun/printTables.h"
 

@@ -3,11 +3,10 @@
 // proceeded with, the vehicle-data screen shows its values read-only, a height and confirm start the
 // measurement, the results file lands beside the acceptance file and the outcome screen shows. Local
 // mode deletes the acceptance file once the results are written; network mode leaves it as it was.
-#include "e2e.h"
+#include "support/e2e.h"
 #include "testrun/simProcess.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -20,26 +19,6 @@ QSet<QString> Ids(const QList<std::pair<QString, QRect>>& windows) {
     for (const auto& w : windows)
         ids.insert(w.first);
     return ids;
-}
-
-// The program's visible windows once `done` holds for them; empty after `ms`.
-QList<std::pair<QString, QRect>>
-WaitFor(const E2eProgram& program, QProcess* p,
-        const std::function<bool(const QList<std::pair<QString, QRect>>&)>& done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms && p->state() == QProcess::Running) {
-        const auto windows = program.waitForWindows(p, 1000);
-        if (done(windows))
-            return windows;
-        QTest::qWait(50);
-    }
-    return {};
-}
-
-QList<std::pair<QString, QRect>> WaitForCount(const E2eProgram& program, QProcess* p, int count, int ms) {
-    return WaitFor(
-        program, p, [count](const auto& w) { return w.size() == count; }, ms);
 }
 
 // The shipped settings with some keys set (each key occurs once in the file).

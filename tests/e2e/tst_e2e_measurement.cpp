@@ -1,29 +1,15 @@
 // A whole manual test of the real program under X with the instrument simulator on serial port 1: menu
 // button 2, a height, confirm; the instrument window exchanges its frames with the simulator and the
 // program comes back to its menu. The simulator's log shows every frame on the wire.
-#include "e2e.h"
+#include "support/e2e.h"
 #include "testrun/simProcess.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
 namespace {
-
-// The program's visible windows once there are exactly `count` of them; empty after `ms`.
-QList<std::pair<QString, QRect>> WaitForCount(const E2eProgram& program, QProcess* p, int count, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms && p->state() == QProcess::Running) {
-        const auto windows = program.waitForWindows(p, 1000);
-        if (windows.size() == count)
-            return windows;
-        QTest::qWait(50);
-    }
-    return {};
-}
 
 const QString kPoll = "RX 02414243103603";
 

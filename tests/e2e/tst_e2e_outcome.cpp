@@ -1,13 +1,12 @@
 // The real program under X, one whole manual test: menu button 2, the height typed and confirmed, the
 // measurement against the instrument simulator on port 1, the outcome screen, the report printed through
 // a CUPS scheduler of the test's own to a PDF queue, and the outcome screen closed.
-#include "e2e.h"
 #include "support/cupsDaemon.h"
+#include "support/e2e.h"
 #include "testrun/simProcess.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -18,17 +17,13 @@ namespace {
 
 // Waits until the program shows `count` windows covering the whole screen.
 bool WaitForFullScreen(const E2eProgram& program, QProcess* p, int count, int ms = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms && p->state() == QProcess::Running) {
+    const auto fullScreen = [count](const E2eWindows& windows) {
         int full = 0;
-        for (const auto& w : program.waitForWindows(p, 1000))
+        for (const auto& w : windows)
             full += w.second == QRect(0, 0, 1024, 768);
-        if (full == count)
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
+        return full == count;
+    };
+    return !WaitFor(program, p, fullScreen, ms).isEmpty();
 }
 
 // The colour of one screen pixel, as ImageMagick reads it from the X display.

@@ -1,8 +1,10 @@
-// Start-up of the real program under X: the full-screen menu, one instance per program folder, and the
-// end of a start without its settings or language file.
-#include "e2e.h"
+// Start-up of the real program under X: the full-screen menu, one instance per program folder, the
+// left-over of an interrupted settings write removed, and the end of a start without its settings or
+// language file.
+#include "support/e2e.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 
 class TestStartup : public QObject {
@@ -21,12 +23,17 @@ void TestStartup::init() {
 
 void TestStartup::fullScreenMenuAndSingleInstance() {
     E2eProgram program;
+    // A settings write cut short by a crash left its temporary file: start-up removes it, and only it.
+    program.write(QStringLiteral(".lampavista.ini.Ab12Cd.tmp"), "[IMPOSTAZIONI]\r\nLin");
+    program.write(QStringLiteral("lampavista.ini.backup"), "[IMPOSTAZIONI]\r\n");
     QProcess* first = program.start();
     // The window manager-less display maps the window first and applies its geometry a moment later.
     QList<std::pair<QString, QRect>> windows;
     QTRY_VERIFY_WITH_TIMEOUT((windows = program.waitForWindows(first)).size() == 1 &&
                                  windows.first().second == QRect(0, 0, 1024, 768),
                              15000);
+    QVERIFY(!QFile::exists(program.file(QStringLiteral(".lampavista.ini.Ab12Cd.tmp"))));
+    QVERIFY(QFile::exists(program.file(QStringLiteral("lampavista.ini.backup"))));
 
     QProcess* second = program.start();
     QVERIFY(second->waitForFinished(15000));
@@ -56,7 +63,9 @@ void TestStartup::missingFileEndsAfterMessage() {
     const auto windows = program.waitForWindows(p, 15000);
     QCOMPARE(windows.size(), 1);
     // The message box, 9000 twips wide, not the full-screen menu.
-    QCOMPARE(windows.first().second.width(), 600);
+    const QRect box = windows.first().second;
+    QCOMPARE(box.width(), 600);
+    QCOMPARE(box.topLeft(), QPoint((1024 - box.width()) / 2, (768 - box.height()) / 2));
     QVERIFY(p->waitForFinished(10000));
     QVERIFY2(clock.elapsed() >= 1900, "the message stays for two seconds");
     QCOMPARE(p->exitCode(), 1);

@@ -1,26 +1,9 @@
 // The real program under X: menu button 2 opens the vehicle-data screen, a height typed and confirmed
 // is written to the settings file and the screen closes; menu button 6 opens the about box.
-#include "e2e.h"
+#include "support/e2e.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
-
-namespace {
-
-// Waits until the program shows `count` windows.
-bool WaitForCount(const E2eProgram& program, QProcess* p, int count, int ms = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        if (program.waitForWindows(p, 1000).size() == count)
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
-}
-
-} // namespace
 
 class TestVehicleData : public QObject {
     Q_OBJECT
@@ -45,13 +28,13 @@ void TestVehicleData::confirmWritesHeight() {
     // Menu button 2: third column of the first row (buttons 1050 twips high at the bottom).
     const int top = 11520 - 3 * 1050;
     Click(Px(2 * 5120 + 2560), Px(top + 525));
-    QVERIFY(WaitForCount(program, p, 2));
+    QVERIFY(!WaitForCount(program, p, 2).isEmpty());
 
     // The height box (left 2890, top 2750, 1500 wide), then confirm (left 0, top 5260, 5120 x 1170).
     Click(Px(2890 + 750), Px(2750 + 140));
     Run("xdotool", {"type", "--delay", "20", "90"});
     Click(Px(2560), Px(5260 + 585));
-    QVERIFY(WaitForCount(program, p, 1, 15000));
+    QVERIFY(!WaitForCount(program, p, 1, 15000).isEmpty());
     QCOMPARE(Setting(program, "AltezzaFaro"), QByteArray("90"));
     QCOMPARE(Setting(program, "InclinazioneFaro"), QByteArray());
     QCOMPARE(p->state(), QProcess::Running);
@@ -63,16 +46,17 @@ void TestVehicleData::aboutBox() {
     QCOMPARE(program.waitForWindows(p).size(), 1);
     const int top = 11520 - 3 * 1050;
     Click(Px(2560), Px(top + 2 * 1050 + 525));
-    QVERIFY(WaitForCount(program, p, 2));
+    QVERIFY(!WaitForCount(program, p, 2).isEmpty());
     QRect box;
     for (const auto& w : program.waitForWindows(p))
         if (w.second.width() < 1024)
             box = w.second;
-    QCOMPARE(box.size(), QSize(Px(5010), Px(4380)));
+    // Centred on the 1024 x 768 screen, which has no window manager to place it.
+    QCOMPARE(box, QRect((1024 - Px(5010)) / 2, (768 - Px(4380)) / 2, Px(5010), Px(4380)));
     // Its Ok button (left 120, top 3600, 4815 x 735 twips), where the empty eighth label (top 3800)
     // overlaps it.
     Click(box.x() + Px(120 + 2400), box.y() + Px(3800 + 120));
-    QVERIFY(WaitForCount(program, p, 1));
+    QVERIFY(!WaitForCount(program, p, 1).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestVehicleData)

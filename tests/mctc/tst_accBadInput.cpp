@@ -1,7 +1,8 @@
 // Damaged acceptance files go through all three checks and come out as diagnostics: never a crash, a
 // hang or a report that grows without bound.
-#include "core/campo.h"
-#include "core/utils.h"
+#include "base/campo.h"
+#include "base/files.h"
+#include "base/utils.h"
 #include "mctc/accChecks.h"
 #include "mctc/acctestutil.h"
 #include "mctc/fieldRules.h"
@@ -74,29 +75,39 @@ private:
 void TestAccBadInput::damagedFiles_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("structureFails");
-    const qsizetype mb10 = 10 * 1024 * 1024;
-    QTest::newRow("random bytes") << randomBytes(65536, 1) << true;
-    QTest::newRow("10 MB of random bytes") << randomBytes(mb10, 2) << true;
-    QTest::newRow("empty") << QByteArray("") << true;
-    QTest::newRow("no sections") << QByteArray("Targa=AB123CD\r\nOra=120000\r\n") << true;
-    // Each "=" ends a key that runs from the start of the line: millions of ever longer keys, in a file
-    // whose sections agree with the template, so that its keys are compared.
-    QTest::newRow("10 MB line of x= in a sound file")
+    QTest::addColumn<bool>("tooLarge");
+    // Damaged files as large as an acceptance file may be: the parsers meet them in full.
+    const qsizetype big = kMaxFileAcc - 64;
+    QTest::newRow("random bytes") << randomBytes(65536, 1) << true << false;
+    QTest::newRow("1 MB of random bytes") << randomBytes(big, 2) << true << false;
+    QTest::newRow("empty") << QByteArray("") << true << false;
+    QTest::newRow("no sections") << QByteArray("Targa=AB123CD\r\nOra=120000\r\n") << true << false;
+    // Each "=" ends a key that runs from the start of the line: hundreds of thousands of ever longer
+    // keys, in a file whose sections agree with the template, so that its keys are compared.
+    QTest::newRow("1 MB line of x= in a sound file")
         << ReadBytes(SourceFile("dati/ModelloAcc.acc"))
-               .replace("[Prenotazione]\r\n", "[Prenotazione]\r\nx" + QByteArray(mb10, '=') + "\r\n")
-        << true;
-    QTest::newRow("10 MB of [") << QByteArray(mb10, '[') << true;
-    // Millions of faulty lines: the report stops growing at its limit.
-    QTest::newRow("1 MB of one-character lines") << QByteArray("a\n").repeated(mb10 / 20) << true;
-    QTest::newRow("2 MB of repeated keys")
-        << "[Vis_Sterzo]\r\n" + QByteArray("k=v\n").repeated(mb10 / 20) << true;
+               .replace("[Prenotazione]\r\n", "[Prenotazione]\r\nx" + QByteArray(big - 4096, '=') + "\r\n")
+        << true << false;
+    QTest::newRow("1 MB of [") << QByteArray(big, '[') << true << false;
+    // Hundreds of thousands of faulty lines: the report stops growing at its limit.
+    QTest::newRow("1 MB of one-character lines") << QByteArray("a\n").repeated(big / 2) << true << false;
+    QTest::newRow("1 MB of repeated keys")
+        << "[Vis_Sterzo]\r\n" + QByteArray("k=v\n").repeated(big / 4 - 4) << true << false;
     // Sections written three times or more are not reported, so the sample repeated passes the structure.
-    QTest::newRow("10 MB of the sample repeated") << sample().repeated(mb10 / sample().size()) << false;
+    QTest::newRow("1 MB of the sample repeated")
+        << sample().repeated(big / sample().size()) << false << false;
+    QTest::newRow("1 MB of the sample repeated, CR only")
+        << sample().replace("\r\n", "\r").repeated(big / sample().size()) << false << false;
+    // Above the bound a file is refused unread, whatever it holds.
+    QTest::newRow("the sample grown past the bound")
+        << sample() + "\r\n[Vis_Sterzo]\r\n" + QByteArray(kMaxFileAcc, 'x') << true << true;
+    QTest::newRow("10 MB of random bytes") << randomBytes(10 * kMaxFileAcc, 3) << true << true;
 }
 
 void TestAccBadInput::damagedFiles() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, structureFails);
+    QFETCH(bool, tooLarge);
     const QString file = dir_.filePath("12345678.acc");
     WriteBytes(file, bytes);
     const Outcome o = checkAll(file);
@@ -109,27 +120,33 @@ void TestAccBadInput::damagedFiles() {
         QVERIFY(e.Testo.size() <= 32767 && !scopeText(e.Ambito).isEmpty() && !faultText(e.Errore).isEmpty());
     QCOMPARE(o.dati, int(o.messaggi.size()));
     QCOMPARE(o.visivo, int(o.erroriVisivo.size()));
+    if (tooLarge) {
+        // One clear line from each check, naming the file and the bound; nothing of its content.
+        const QString why = QStringLiteral(" troppo grande (oltre 1048576 byte)");
+        QCOMPARE(renderedLines(o.erroriModello, false, {file}), QStringList{"File: %1 - File " + why});
+        QCOMPARE(renderedLines(o.erroriSintassi, true, {file}), QStringList{"File: %1 - " + why});
+        QCOMPARE(o.visivo, 0);
+    }
 }
 
-// LF alone ends a line everywhere; CR alone ends a line for the structure checks, while the INI reader
-// sees a single line and so no values.
+// CR, LF and CR LF each end a line, for the structure checks and the INI reader alike.
 void TestAccBadInput::lineEndsOfTheSample_data() {
     QTest::addColumn<QByteArray>("eol");
-    QTest::addColumn<int>("dataMessages");
-    QTest::newRow("CR LF") << QByteArray("\r\n") << 0;
-    QTest::newRow("LF only") << QByteArray("\n") << 0;
-    QTest::newRow("CR only") << QByteArray("\r") << 31;
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("LF only") << QByteArray("\n");
+    QTest::newRow("CR only") << QByteArray("\r");
+    QTest::newRow("LF CR") << QByteArray("\n\r");
 }
 
 void TestAccBadInput::lineEndsOfTheSample() {
     QFETCH(QByteArray, eol);
-    QFETCH(int, dataMessages);
     const QString file = dir_.filePath("24031501.acc");
     WriteBytes(file, sample().replace("\r\n", eol));
     const Outcome o = checkAll(file);
     QCOMPARE(o.modello, -1);
     QCOMPARE(o.sintassi, -1);
-    QCOMPARE(o.dati, dataMessages);
+    QCOMPARE(o.messaggi, QStringList());
+    QCOMPARE(o.dati, 0);
     QCOMPARE(o.visivo, 0);
 }
 

@@ -1,5 +1,5 @@
 // Template comparison, line syntax, the helpers behind them and the lines the inbox builds from them.
-#include "core/utils.h"
+#include "base/utils.h"
 #include "mctc/accChecks.h"
 #include "mctc/acctestutil.h"
 #include "support/testsupport.h"
@@ -174,6 +174,7 @@ void TestAccChecks::templateComparison_data() {
         << kModello << QByteArray("[A]\r\nx=\r\ny=\r\n[B]\r\nw=")
         << QStringList{"Sezione:[B] - Entry: z - Entry Mancante", "Sezione:[B] - Entry: w - Entry Estranea"};
     QTest::newRow("LF only") << kModello << QByteArray("[A]\nx=\ny=\n[B]\nz=\n") << QStringList();
+    QTest::newRow("CR only") << kModello << QByteArray("[A]\rx=\ry=\r[B]\rz=\r") << QStringList();
     QTest::newRow("bracket without close is no header")
         << kModello << QByteArray("[A]\r\nx=[\r\ny=\r\n[B]\r\nz=\r\n") << QStringList();
     QTest::newRow("long file is checked like any other")

@@ -1,7 +1,8 @@
 // The acceptance rows and their rules: one value against one rule, the messages, and all rows at once.
-#include "core/campo.h"
-#include "core/ini.h"
-#include "core/state.h"
+#include "base/campo.h"
+#include "base/files.h"
+#include "base/ini.h"
+#include "base/state.h"
 #include "mctc/accChecks.h"
 #include "mctc/fieldRules.h"
 #include "support/testsupport.h"

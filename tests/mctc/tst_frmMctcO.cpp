@@ -2,17 +2,17 @@
 // filter, names read as they are on disk), the folder poll, choosing valid and invalid files, proceed
 // with the relay of the vehicle-data screen's confirmation, exit, and a folder full of broken files.
 #define QTEST_QPA_MOUSE_HANDLING
-#include "core/fields.h"
-#include "core/frmMain.h"
-#include "core/ini.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/windows.h"
+#include "app/frmMain.h"
+#include "base/ini.h"
+#include "base/state.h"
 #include "mctc/frmMctcO.h"
 #include "support/guisupport.h"
 #include "support/testsupport.h"
 #include "testrun/frmComm.h"
 #include "testrun/frmMctc2.h"
+#include "widgets/fields.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -119,6 +119,7 @@ private slots:
     void menuToMeasurement();
     void relayOutlivesItsReplacement();
     void brokenFiles();
+    void hostileEntries();
 
 private:
     QString Acc(const QString& nome) const { return stato().gCartellaAcc + nome; }
@@ -608,8 +609,9 @@ void TestFrmMctcO::relayOutlivesItsReplacement() {
 
 void TestFrmMctcO::brokenFiles() {
     // Hundreds of broken files: the list stays usable and each file picked is refused with its
-    // diagnostics. Entries that are no regular file (a pipe, a folder, a dangling link) are not
-    // listed: opening a pipe would wait for a writer forever.
+    // diagnostics (a sample with CR-only line ends among them is not broken and passes). Entries that
+    // are no regular file (a pipe, a folder, a dangling link) are not listed: opening a pipe would wait
+    // for a writer forever.
     QRandomGenerator gen(20240315);
     auto casuale = [&gen](int n) {
         QByteArray b(n, Qt::Uninitialized);
@@ -660,6 +662,11 @@ void TestFrmMctcO::brokenFiles() {
             QCOMPARE(messaggi, QStringList()); // readable after all: the valid sample
             continue;
         }
+        if (QByteArray(nome) == "24031512.acc") {
+            QCOMPARE(messaggi, QStringList()); // CR-only line ends: the valid sample all the same
+            QVERIFY(f.cmd[0]->isEnabled());
+            continue;
+        }
         QVERIFY2(messaggi.size() == 1, nome);
         QVERIFY2(messaggi.first().startsWith(kIntestazione), nome);
         QVERIFY2(messaggi.first().size() > kIntestazione.size(), nome);
@@ -668,6 +675,42 @@ void TestFrmMctcO::brokenFiles() {
         if (QByteArray(nome) == "24031515.acc")
             QVERIFY(messaggi.first().contains(QStringLiteral("non disponibile")));
     }
+}
+
+void TestFrmMctcO::hostileEntries() {
+    // A link to a file outside is not listed; a 100 MB file is listed with the plate of its first
+    // kilobytes and refused when chosen, unread; a file swapped for a pipe after the listing is refused
+    // at once when chosen; a name with a line break shows it as "?" and is opened by its real name.
+    const QString fuori = dir_->file(QStringLiteral("fuori.acc"));
+    WriteBytes(fuori, Variante({{"Targa=AB123CD", "Targa=SEGRETA"}}));
+    QVERIFY(QFile::link(fuori, Acc(QStringLiteral("24031502.acc"))));
+    Scrivi(QStringLiteral("24031501.acc"), Valido());
+    Scrivi(QStringLiteral("24031503.acc"), Valido());
+    QVERIFY(::truncate(QFile::encodeName(Acc(QStringLiteral("24031503.acc"))).constData(), 100LL << 20) == 0);
+    Scrivi(QStringLiteral("24031504.acc"), Valido());
+    Scrivi(QStringLiteral("2403\n505.acc"), Variante({{"Targa=AB123CD", "Targa=ACAPO"}}));
+
+    frmMctcO& f = *Apri();
+    QCOMPARE(Righe(f.lstAuto), (QStringList{"2403?505.ACC\tACAPO", "24031501.ACC\tAB123CD",
+                                            "24031503.ACC\tAB123CD", "24031504.ACC\tAB123CD"}));
+    QVERIFY(QFile::remove(Acc(QStringLiteral("24031504.acc"))));
+    QVERIFY(::mkfifo(QFile::encodeName(Acc(QStringLiteral("24031504.acc"))).constData(), 0600) == 0);
+
+    QStringList messaggi = Scegli(f, 3);
+    QCOMPARE(messaggi.size(), 1);
+    QVERIFY2(messaggi.first().contains(QStringLiteral("24031504.acc -  non disponibile")),
+             qPrintable(messaggi.first()));
+    messaggi = Scegli(f, 2);
+    QCOMPARE(messaggi.size(), 1);
+    QVERIFY2(messaggi.first().contains(QStringLiteral("24031503.acc - File  troppo grande")),
+             qPrintable(messaggi.first()));
+    QVERIFY(!f.cmd[0]->isEnabled());
+    // The name with a line break is read (its plate is loaded into its row) and fails the name rule.
+    messaggi = Scegli(f, 0);
+    QCOMPARE(messaggi.size(), 1);
+    QVERIFY2(messaggi.first().contains(QStringLiteral("non idoneo")), qPrintable(messaggi.first()));
+    QCOMPARE(stato().gFileAcc, Acc(QStringLiteral("2403\n505.acc")));
+    QCOMPARE(f.DescMctcO[46].Valore, QStringLiteral("ACAPO"));
 }
 
 QTEST_MAIN(TestFrmMctcO)

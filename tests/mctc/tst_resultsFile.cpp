@@ -1,13 +1,13 @@
 // The results record built from a measurement and the results file written from it: verdicts at and
 // around the limits, the rows taken from the settings, the file byte for byte, local and network mode,
 // and a results file that cannot be written.
-#include "core/ini.h"
-#include "core/limits.h"
-#include "core/state.h"
+#include "base/ini.h"
+#include "base/limits.h"
+#include "base/measurement.h"
+#include "base/resultsRecord.h"
+#include "base/state.h"
 #include "mctc/resultsFile.h"
-#include "mctc/resultsRecord.h"
 #include "support/testsupport.h"
-#include "testrun/measurement.h"
 
 #include <QDir>
 #include <QLocale>

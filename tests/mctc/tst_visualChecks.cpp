@@ -1,5 +1,6 @@
 // The visual-check sections: verdicts, date, times, operator and the overall outcome.
-#include "core/ini.h"
+#include "base/files.h"
+#include "base/ini.h"
 #include "mctc/accChecks.h"
 #include "mctc/visualChecks.h"
 #include "support/testsupport.h"

@@ -151,21 +151,27 @@ bool CupsDaemon::run(const QString& program, const QStringList& arguments, QStri
     return ok;
 }
 
-bool CupsDaemon::addPdfQueue(const QString& name, const QStringList& options, QString& error) {
+QString CupsDaemon::pdfPpd() {
+    return QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
+}
+
+bool CupsDaemon::addPdfQueue(const QString& name, const QStringList& options, QString& error,
+                             const QString& ppd) {
+    const QString description = ppd.isEmpty() ? pdfPpd() : ppd;
     QStringList args = {QStringLiteral("-p"),
                         name,
                         QStringLiteral("-E"),
                         QStringLiteral("-v"),
                         QStringLiteral("cups-pdf:/"),
                         QStringLiteral("-P"),
-                        QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")};
+                        description};
     // Without the cairo renderer the PDF carries Type 3 fonts whose text cannot be extracted.
     for (const QString& option :
          QStringList{QStringLiteral("printer-is-shared=false"),
                      QStringLiteral("pdftops-renderer-default=pdftocairo"), QStringLiteral("TitlePref=1")} +
              options)
         args << QStringLiteral("-o") << option;
-    if (!QFile::exists(QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"))) {
+    if (!QFile::exists(description)) {
         error = QStringLiteral(
             "the cups-pdf driver is missing (scripts/deps.sh installs printer-driver-cups-pdf)");
         return false;

@@ -24,8 +24,10 @@ public:
     bool running() const { return process_.state() == QProcess::Running; }
 
     // A queue printing to PDF through cups-pdf (text kept as real fonts, so pdftotext can read it back);
-    // `options` are further "-o" settings such as "PageSize=A0".
-    bool addPdfQueue(const QString& name, const QStringList& options, QString& error);
+    // `options` are further "-o" settings such as "PageSize=A0"; `ppd` replaces the cups-pdf driver's
+    // own description (see pdfPpd).
+    bool addPdfQueue(const QString& name, const QStringList& options, QString& error,
+                     const QString& ppd = {});
     bool setDefault(const QString& name, QString& error);
     // Waits until no job is pending on any queue.
     bool waitUntilIdle(int timeoutMs, QString& error);
@@ -37,6 +39,8 @@ public:
     QString errorLog() const;
     // Where cups-pdf writes the PDF files of jobs printed by this user.
     static QString pdfFolder();
+    // The cups-pdf driver's description file.
+    static QString pdfPpd();
 
 private:
     QTemporaryDir dir_;

@@ -1,11 +1,40 @@
 #pragma once
 // Helpers for the window suites (link lampavista_ui).
-#include "core/frmMsg.h"
+#include "base/ini.h"
+#include "base/state.h"
+#include "widgets/fields.h"
+#include "widgets/frmMsg.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <functional>
+
+// A data window's starting point, once its program folder is in place: the Italian MCTC texts, the
+// 1024 x 768 design screen, the field engine's shared state reset.
+inline void ImpostaFinestraDati() {
+    ReimpostaStatoCampi();
+    Stato& s = stato();
+    s.LinguaSel = QStringLiteral("IT");
+    s.ScreenW = 1024 * 15;
+    s.ScreenH = 768 * 15;
+    CaricaLingua(s.FileLingueMctc, 159, s.strLinguaMctc);
+}
+
+// Every window left open by a test goes; a dialog owned by a window goes with it.
+inline void ChiudiFinestre() {
+    QList<QPointer<QWidget>> finestre;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        finestre << w;
+    for (const QPointer<QWidget>& w : finestre)
+        delete w.data();
+}
 
 // While it lives, every message box that opens is recorded and closed at once, so a modal
 // MostraMsg call returns without waiting for its interval.
@@ -30,6 +59,11 @@ private:
     QPointer<frmMsg> ultimo_;
 };
 
+// Where a window of this outer size (its frame included) lies when centred on the 1024 x 768 test screen.
+inline QPoint CentroSchermoTest(const QSize& esterno) {
+    return {(1024 - esterno.width()) / 2, (768 - esterno.height()) / 2};
+}
+
 // Runs `azione` on the modal window of type T as soon as one is shown (while the caller is blocked
 // in its modal loop). Polls every few milliseconds until it ran.
 template <class T> void QuandoModale(std::function<void(T*)> azione) {
@@ -43,4 +77,14 @@ template <class T> void QuandoModale(std::function<void(T*)> azione) {
         }
     });
     timer->start();
+}
+
+// The operator picks entry `i` of a combo box's list with the mouse (the list raises its pick event).
+inline void ScegliVoce(QComboBox* box, int i) {
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    const QRect r = view->visualRect(view->model()->index(i, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+    QTRY_VERIFY(!view->isVisible());
 }

@@ -1,6 +1,6 @@
 #include "support/testsupport.h"
 
-#include "core/state.h"
+#include "base/state.h"
 
 #include <QDir>
 #include <QFile>

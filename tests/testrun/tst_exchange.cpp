@@ -1,12 +1,12 @@
 // The exchange state machine driven tick by tick, without a port and without waiting: every frame it
 // asks to send is recorded, replies are fed as the instrument would send them.
-#include "core/ini.h"
-#include "core/state.h"
+#include "base/ini.h"
+#include "base/measurement.h"
+#include "base/state.h"
 #include "support/testsupport.h"
 #include "testrun/commSettings.h"
 #include "testrun/exchange.h"
 #include "testrun/frames.h"
-#include "testrun/measurement.h"
 #include "testrun/receiver.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 // Frames, check bytes, the receiver, the reply decoders and the port settings of the instrument link.
 // Expected frames are written out byte for byte; the check bytes in them were worked out by hand from
 // the rule (last decimal digit of the byte sum modulo 256).
-#include "core/state.h"
+#include "base/state.h"
 #include "support/testsupport.h"
 #include "testrun/commSettings.h"
 #include "testrun/frames.h"

@@ -2,17 +2,17 @@
 // exchange mode with the exact frames on the wire, the layout, the print tables stamped at load, the
 // close button, debug mode, a port that does not open, the "Err Rs232" boxes, and a faulty instrument:
 // a flood of random bytes, an overlong reply with its box left open, a line that goes away.
-#include "core/ini.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/windows.h"
+#include "base/ini.h"
+#include "base/measurement.h"
+#include "base/state.h"
 #include "support/testsupport.h"
 #include "testrun/commSettings.h"
 #include "testrun/frmComm.h"
-#include "testrun/measurement.h"
 #include "testrun/printTables.h"
 #include "testrun/serialLink.h"
 #include "testrun/simProcess.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,21 +1,22 @@
 // The outcome screen on the 1024 x 768 design screen: its layout, verdict band, boxes and grid colours,
 // buttons, alarm and closing; and its print button against a CUPS scheduler of the test's own, printing
 // to PDF (no printer, a page the report cannot hold, two reports in a row).
-#include "core/fields.h"
-#include "core/ini.h"
-#include "core/limits.h"
-#include "core/state.h"
-#include "core/twips.h"
-#include "core/windows.h"
-#include "mctc/resultsRecord.h"
+#include "base/ini.h"
+#include "base/limits.h"
+#include "base/measurement.h"
+#include "base/resultsRecord.h"
+#include "base/state.h"
 #include "support/cupsDaemon.h"
 #include "support/guisupport.h"
+#include "support/pdfPage.h"
 #include "support/testsupport.h"
 #include "testrun/drawingSurface.h"
 #include "testrun/frmEsito.h"
-#include "testrun/measurement.h"
 #include "testrun/printTables.h"
 #include "testrun/printer.h"
+#include "widgets/fields.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -439,6 +440,21 @@ void TestFrmEsito::stampaDueVolte() {
          {QStringLiteral("Officina Rossi"), TestoGen(43), QStringLiteral("AB123CD"), QStringLiteral("45000"),
           QStringLiteral("3800"), QStringLiteral("120000"), QStringLiteral("Mario Bianchi"), TestoMctc(150)})
         QVERIFY2(testo.contains(atteso), qPrintable(atteso + QStringLiteral(" missing from:\n") + testo));
+
+    // The workshop frame (L, T)-(W - L, 9 U) lies there on the A4 sheet: this printer prints to the
+    // sheet's edges, so twip (0, 0) is its corner. Rendered at 10 twips a dot.
+    const QImage pagina = PdfImage(pdf, 144);
+    QCOMPARE(pagina.size(), QSize(1190, 1684));
+    const int W = 11900 * 197 / 200, L = W / 20, T = 16840 / 20, U = 16840 / 65;
+    const QList<std::pair<int, double>> bordi = {
+        {FirstDark(pagina, {300, 40}, {0, 1}), T / 10.0},
+        {FirstDark(pagina, {300, 9 * U / 10 - 20}, {0, 1}), 9 * U / 10.0},
+        {FirstDark(pagina, {0, 150}, {1, 0}), L / 10.0},
+        {FirstDark(pagina, {pagina.width() - 1, 150}, {-1, 0}), (W - L) / 10.0},
+    };
+    for (const auto& [trovato, atteso] : bordi)
+        QVERIFY2(qAbs(trovato - atteso) <= 1.5,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(trovato).arg(atteso)));
 }
 
 QTEST_MAIN(TestFrmEsito)

@@ -1,18 +1,18 @@
 // The vehicle-data screen in manual and acceptance mode, its confirm and close, its layout on the
 // design screen and on 800 x 600, and how the main menu opens it.
 #define QTEST_QPA_MOUSE_HANDLING
-#include "core/fields.h"
-#include "core/frmMain.h"
-#include "core/ini.h"
-#include "core/state.h"
-#include "core/twips.h"
+#include "app/frmMain.h"
+#include "base/ini.h"
+#include "base/measurement.h"
+#include "base/state.h"
 #include "mctc/frmMctcO.h"
 #include "support/guisupport.h"
 #include "support/testsupport.h"
 #include "testrun/frmComm.h"
 #include "testrun/frmMctc2.h"
-#include "testrun/measurement.h"
 #include "testrun/vehicledata.h"
+#include "widgets/fields.h"
+#include "widgets/twips.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -21,6 +21,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +117,46 @@ struct Notifiche {
     bool visibileDurante = false;
 };
 
+// A folder where nothing more can be written once Riempi() ran: a small tmpfs filled to the last
+// block where the tests run as root, otherwise a folder made read-only. Restored by Libera().
+class DiscoPieno {
+public:
+    DiscoPieno() {
+        montato_ = geteuid() == 0 &&
+                   ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~DiscoPieno() {
+        Libera();
+        if (montato_)
+            ::umount(QFile::encodeName(dir_.path()).constData());
+    }
+    // Root without a tmpfs writes anywhere: there is no full disk to try.
+    bool utilizzabile() const { return montato_ || geteuid() != 0; }
+    QString file(const QString& nome) const { return dir_.filePath(nome); }
+    void Riempi() {
+        if (!montato_) {
+            ::chmod(QFile::encodeName(dir_.path()).constData(), 0555);
+            return;
+        }
+        QFile riempitivo(file(QStringLiteral("riempitivo")));
+        if (!riempitivo.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray blocco(4096, 'x');
+        while (riempitivo.write(blocco) == blocco.size() && riempitivo.flush()) {
+        }
+    }
+    void Libera() {
+        if (montato_)
+            QFile::remove(file(QStringLiteral("riempitivo")));
+        else
+            ::chmod(QFile::encodeName(dir_.path()).constData(), 0755);
+    }
+
+private:
+    QTemporaryDir dir_;
+    bool montato_ = false;
+};
+
 } // namespace
 
 class TestFrmMctc2 : public QObject {
@@ -132,6 +176,7 @@ private slots:
     void altezza();
     void altezzaAutomatica();
     void confermaSenzaAltezza();
+    void confermaConDiscoPieno();
     void inclinazioneSvuotata();
     void chiudi();
     void tabelleDistinte();
@@ -465,6 +510,49 @@ void TestFrmMctc2::confermaSenzaAltezza() {
         QVERIFY(f && f->isVisible());
         delete f;
     }
+}
+
+void TestFrmMctc2::confermaConDiscoPieno() {
+    // The beam type reaches the results only through the settings file: when it cannot be saved the
+    // operator is told (file and cause) and no measurement starts; once there is room, the same
+    // confirm saves and starts it.
+    DiscoPieno disco;
+    if (!disco.utilizzabile())
+        QSKIP("root without a tmpfs: no full disk to try");
+    Stato& s = stato();
+    s.FileIni = disco.file(QStringLiteral("lampavista.ini"));
+    WriteBytes(s.FileIni, kIni);
+    QPointer<frmMctc2> f = new frmMctc2;
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    Notifiche n(f);
+    const QByteArray prima = ReadBytes(s.FileIni); // the inclination emptied at opening
+    disco.Riempi();
+
+    QTest::mouseClick(f->ctl->chk[0], Qt::LeftButton);
+    QVERIFY(f->ctl->chk[0]->isChecked());
+    {
+        MessaggiCatturati messaggi;
+        QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+        QCOMPARE(messaggi.testi.size(), 1);
+        const QString testo = messaggi.testi.first();
+        QVERIFY2(testo.startsWith(TestoMctc(111)) && !TestoMctc(111).isEmpty(), qPrintable(testo));
+        QVERIFY2(testo.contains(s.FileIni), qPrintable(testo));
+        QVERIFY2(testo.contains(QString::fromLocal8Bit(strerror(ENOSPC))) ||
+                     testo.contains(QString::fromLocal8Bit(strerror(EACCES))),
+                 qPrintable(testo));
+    }
+    QVERIFY(n.codici.isEmpty());
+    QVERIFY(f && f->isVisible());
+    QCOMPARE(ReadBytes(s.FileIni), prima);
+    QCOMPARE(QDir(disco.file({})).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")),
+             QStringList());
+
+    disco.Libera();
+    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+    QCOMPARE(n.codici, QList<int>{4});
+    QCOMPARE(Leggi(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Simmetrico")), QStringLiteral("1"));
+    QTRY_VERIFY(!f);
 }
 
 void TestFrmMctc2::inclinazioneSvuotata() {

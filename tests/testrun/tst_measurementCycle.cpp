@@ -1,20 +1,20 @@
 // The measurement of a test as the main window runs it: the instrument window against the simulator,
 // then the results record and, for a test that started from an acceptance file, the results file and
 // the fate of the acceptance file.
-#include "core/frmMain.h"
-#include "core/frmMsg.h"
-#include "core/ini.h"
-#include "core/state.h"
-#include "core/windows.h"
+#include "app/frmMain.h"
+#include "base/ini.h"
+#include "base/measurement.h"
+#include "base/resultsRecord.h"
+#include "base/state.h"
 #include "mctc/resultsFile.h"
-#include "mctc/resultsRecord.h"
 #include "support/testsupport.h"
 #include "testrun/commSettings.h"
 #include "testrun/frmComm.h"
 #include "testrun/frmEsito.h"
-#include "testrun/measurement.h"
 #include "testrun/printTables.h"
 #include "testrun/simProcess.h"
+#include "widgets/frmMsg.h"
+#include "widgets/windows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -125,6 +125,8 @@ void TestMeasurementCycle::cleanup() {
     sim_ = nullptr;
     frmComm::ImpostaScalaTempo(1.0);
     delete dir_;
+    // A test that sets a locale of its own leaves the next one the system's, also when it fails.
+    QLocale::setDefault(QLocale::system());
 }
 
 // One measurement as the vehicle-data screen's confirm starts it.
@@ -171,7 +173,6 @@ void TestMeasurementCycle::provaManuale() {
     QVERIFY(QFile::exists(acc_));
     QVERIFY(tabelleStampa().DatiVeicolo.has_value());
     QCOMPARE(tabelleStampa().DatiVeicolo->at(2), QStringLiteral("ZZ000ZZ"));
-    QLocale::setDefault(QLocale::c());
 }
 
 void TestMeasurementCycle::provaDaAccettazione_data() {

@@ -1,7 +1,7 @@
 // What the outcome screen shows of the results record: verdict, beam type, the aim and intensity cells
 // with their colours, and numbers in the user's locale.
-#include "core/limits.h"
-#include "mctc/resultsRecord.h"
+#include "base/limits.h"
+#include "base/resultsRecord.h"
 #include "testrun/outcome.h"
 
 #include <QLocale>

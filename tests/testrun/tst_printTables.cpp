@@ -1,7 +1,7 @@
-#include "core/ini.h"
-#include "core/limits.h"
-#include "core/state.h"
-#include "mctc/resultsRecord.h"
+#include "base/ini.h"
+#include "base/limits.h"
+#include "base/resultsRecord.h"
+#include "base/state.h"
 #include "support/testsupport.h"
 #include "testrun/printTables.h"
 

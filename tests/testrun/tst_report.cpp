@@ -1,8 +1,10 @@
 // The printed report on the recording surface: page geometry, the position, font and alignment of every
 // text and line of a worked page, the marks for the verdicts, and the centred footer pair.
-#include "core/state.h"
-#include "mctc/resultsRecord.h"
+#include "base/ini.h"
+#include "base/resultsRecord.h"
+#include "base/state.h"
 #include "support/recordingSurface.h"
+#include "support/testsupport.h"
 #include "testrun/drawingSurface.h"
 #include "testrun/printTables.h"
 #include "testrun/report.h"
@@ -75,6 +77,8 @@ private slots:
     void segnoPerRiga();
     void coppiaCentrata();
     void senzaSuperficie();
+    void ogniLinguaStaNellaPagina_data();
+    void ogniLinguaStaNellaPagina();
 
 private:
     // The top-left corner the recording surface gets for an expected text.
@@ -343,5 +347,68 @@ void TestReport::senzaSuperficie() {
     QVERIFY(s_.testi.isEmpty() && s_.linee.isEmpty());
 }
 
-QTEST_APPLESS_MAIN(TestReport)
+void TestReport::ogniLinguaStaNellaPagina_data() {
+    QTest::addColumn<QString>("lingua");
+    for (const char* l : {"IT", "EN", "FR", "ES", "DE"})
+        QTest::newRow(l) << QString::fromLatin1(l);
+}
+
+void TestReport::ogniLinguaStaNellaPagina() {
+    // An A4 report in every language of the shipped language files, with data of common lengths: no
+    // two texts of one row run into each other and every text stays between the margin lines. The
+    // recording surface measures every face as a monospaced one 0.6 em wide, which is exact for the
+    // report's Courier New and generous for its Arial titles.
+    QFETCH(QString, lingua);
+    ProgramFolder dir("[IMPOSTAZIONI]\r\nSimmetrico=0\r\n"
+                      "[LAMPAVISTA]\r\nComm_Modello=KT5\r\nComm_Marca=Lampavista\r\n"
+                      "Comm_NOmologazione=OM 12345/2019\r\nComm_NSerie=KT5-000123\r\n"
+                      "Comm_ScadRevisione=31/12/2027\r\n"
+                      "[VEICOLO]\r\nOperatore=Mario Bianchi\r\n"
+                      "[OFFICINA]\r\nDenominazione=Centro Revisioni Rossi S.r.l.\r\n"
+                      "Indirizzo=Via Roma 123\r\nLocalita=10100 Torino (TO)\r\nTelFax=011 1234567\r\n"
+                      "Web=www.revisionirossi.it\r\n");
+    Stato& st = stato();
+    st.LinguaSel = lingua;
+    CaricaLingua(st.FileLingue, 67, st.strLingua);
+    CaricaLingua(st.FileLingueMctc, 159, st.strLinguaMctc);
+    st.gFileAcc = SourceFile(QStringLiteral("tests/fixtures/24031501.acc"));
+    riempiRecord(QStringLiteral("R"));
+    recordEsito().gCampiFar[16].Valore = QStringLiteral("45000");
+    recordEsito().gCampiFar[18].Valore = QStringLiteral("120000");
+    for (int modo = 0; modo <= 3; ++modo)
+        PreparaStampa(modo);
+    short w = 11900, h = 16840;
+    StampaEsito(w, h);
+    const int L = w / 20;
+
+    struct Tratto {
+        double da, a, fondo;
+        QString testo;
+    };
+    QList<Tratto> tratti;
+    for (const auto& t : s_.testi) {
+        const double larghezza = t.testo.size() * t.punti * s_.larghezzaPerPunto;
+        tratti.append({t.x, t.x + larghezza, t.y + t.punti * s_.altezzaPerPunto, t.testo});
+    }
+    QVERIFY(tratti.size() > 50);
+    for (const Tratto& t : tratti) {
+        QVERIFY2(t.da >= L && t.a <= w - L,
+                 qPrintable(QStringLiteral("\"%1\" from %2 to %3, outside the margins %4 and %5")
+                                .arg(t.testo)
+                                .arg(t.da)
+                                .arg(t.a)
+                                .arg(L)
+                                .arg(w - L)));
+    }
+    for (qsizetype i = 0; i < tratti.size(); ++i)
+        for (qsizetype j = i + 1; j < tratti.size(); ++j) {
+            const Tratto& a = tratti[i];
+            const Tratto& b = tratti[j];
+            if (std::abs(a.fondo - b.fondo) < 1 && a.da < b.a && b.da < a.a)
+                QFAIL(
+                    qPrintable(QStringLiteral("\"%1\" and \"%2\" overlap on one row").arg(a.testo, b.testo)));
+        }
+}
+
+QTEST_GUILESS_MAIN(TestReport)
 #include "tst_report.moc"

@@ -1,7 +1,7 @@
 // The serial layer on real pseudo-terminals: one opened here (the test holds the master side), and the
 // instrument simulator's, reached through the link path it makes as the run script uses it. Every
 // command goes over the wire and both directions are compared byte for byte.
-#include "core/state.h"
+#include "base/state.h"
 #include "support/testsupport.h"
 #include "testrun/commSettings.h"
 #include "testrun/frames.h"

@@ -1,6 +1,6 @@
 #include "simulator.h"
 
-#include "core/ansi.h"
+#include "base/ansi.h"
 #include "testrun/frames.h"
 
 #include <cctype>

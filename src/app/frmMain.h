@@ -1,0 +1,62 @@
+#pragma once
+// The full-screen main window: the edition picture and the menu, and the driver of one test through
+// the events of the windows it opens.
+#include <QPointer>
+#include <QVariant>
+#include <QVector>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    QLabel* imgLogo = nullptr;
+    QVector<QPushButton*> cmdMnu;
+
+    // Child windows created for one use; each member receives its window's events.
+    QPointer<QWidget> frmPwd;
+    QPointer<QWidget> formSetup;
+    QPointer<QWidget> formAnagOff;
+    QPointer<QWidget> formMctcO;
+    QPointer<QWidget> formMctc2;
+    QPointer<QWidget> formComm;
+    QPointer<QWidget> formEsito;
+
+    quint8 EsitoPwd = 0;
+
+    void Form_Load();
+    void ImpostaMenu();
+    void AggiornaCaption();
+    void DisabilitaPulsanti();
+    void RichiediPassword(const QString& pwd);
+    void MostraAbout();
+    void AvviaMisura();
+    void CompilaEsitoFar();
+    // Shows the outcome screen of the measurement just completed.
+    void MostraEsito();
+
+public slots:
+    void cmdMnu_Click(int Index);
+    void frmPwd_PwdReady(quint8& newReturn);
+    void formSetup_Notifica(short& codice, const QVariant& param);
+    void formMctcO_Notifica(short& codice, const QVariant& param);
+    void formMctc2_Notifica(short& codice, const QVariant& param);
+    void formComm_Notifica(short& codice, const QVariant& param);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Resize();
+    void Form_Unload();
+    void ApriSetup();
+    void AvviaProva();
+    void MostraLogo(const QString& file);
+    bool resizing_ = false;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// One row of a data window: which value it shows, where it comes from, how it is shown and checked.
+// The windows keep one table of rows each and reset it with InitCampi at every load.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The control kinds of tCampo::Tipo.
+enum : quint8 { tipoTesto = 1, tipoCombo = 2, tipoCheck = 4 };
+
+struct tCampo {
+    short Etichetta = -1; // MCTC text number of the row's label; -1 = no label
+    QString Valore;       // the value, as read or as edited
+    quint8 Tipo = 0;      // control kind: tipoTesto, tipoCombo, tipoCheck; anything else = none
+    short IndiceCtl = -1; // index of the control element created for the row
+    QString Sezione;      // INI section of the value
+    QString Chiave;       // INI key of the value; empty = not read
+    bool Modificabile = true;
+    bool Modificato = false;   // only changed rows are saved
+    quint8 EtichettaSegue = 0; // 1 = the label's enabled state follows Modificabile
+    QStringList Lista;         // combo-box items
+    short Predefinito = 0;     // combo box: index of the item shown; check box: initial value
+    short ClasseValore = -1;   // acceptance rows: -1 = no rule applies
+    short Formato = -1;        // text box display: -1 none, 0 date, 1 time
+    QString FileOrigine;       // INI-format file the value is read from
+    short Sx = -1;             // control left, twips
+    short Alto = -1;           // control top, twips
+    short Largh = -1;          // control width, twips; -1 = keep the designed width
+    short EtSx = -1;           // label left, twips
+    short EtAlto = -1;         // label top, twips
+};
+
+// Rows 0..ultimo get the starting values above; Lista is left as it was. Nothing when ultimo < 0.
+// The table grows when it holds fewer rows than ultimo + 1.
+void InitCampi(QVector<tCampo>& campi, int ultimo);

@@ -1,0 +1,221 @@
+#include "base/utils.h"
+
+#include "base/files.h"
+#include "base/state.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr qsizetype kMaxTesto = 32767;
+
+int roundHalfEven(double x) {
+    return static_cast<int>(std::nearbyint(x));
+}
+
+// Splits "folder/mask" into a directory and a name filter; a path without wildcards is its own filter.
+void splitMask(const QString& percorso, QString& folder, QString& mask) {
+    const qsizetype slash = percorso.lastIndexOf(QLatin1Char('/'));
+    folder = slash < 0 ? QStringLiteral(".") : percorso.left(slash + 1);
+    mask = slash < 0 ? percorso : percorso.mid(slash + 1);
+}
+
+char foldAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// A file-system mask ("*" any run of characters, "?" one character) against a name, letters compared
+// without regard to case, as the platform's folder search matches them.
+bool wildcardMatch(const char* mask, const char* name) {
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name) {
+        if (*mask == '*') {
+            star = mask++;
+            resume = name;
+        } else if (*mask == '?' || (*mask && foldAscii(*mask) == foldAscii(*name))) {
+            ++mask;
+            ++name;
+        } else if (star) {
+            mask = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*mask == '*')
+        ++mask;
+    return *mask == '\0';
+}
+
+// The names of the regular files of `folder` that match `mask`, sorted by name. Only regular files of
+// the folder itself: a pipe, socket or device named like a data file would block whoever opens it, and
+// a link, whatever it points to, would lead out of the folder. A name whose bytes do not come back from
+// its decoded text is left out too: opening or deleting it by that text would reach another entry.
+QStringList regularFilesMatching(const QString& folder, const QString& mask) {
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
+    if (!dir)
+        return names;
+    const QByteArray pattern = QFile::encodeName(mask);
+    while (const dirent* e = ::readdir(dir)) {
+        if (!wildcardMatch(pattern.constData(), e->d_name))
+            continue;
+        bool regular = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            regular =
+                ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+        }
+        if (!regular)
+            continue;
+        const QString name = QFile::decodeName(e->d_name);
+        if (QFile::encodeName(name) == e->d_name)
+            names << name;
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Windows file time: 100-ns units since 1601-01-01 UTC.
+qint64 fileTime(qint64 sec, qint64 nsec) {
+    return (sec + 11644473600LL) * 10000000LL + nsec / 100;
+}
+
+} // namespace
+
+int ScaleX(short v) {
+    return roundHalfEven(double(qint64(v) * stato().ScreenW) / 15360.0);
+}
+
+int ScaleY(short v) {
+    return roundHalfEven(double(qint64(v) * stato().ScreenH) / 11520.0);
+}
+
+QString Sostituisci(const QString& testo, const QString& cerca, const QString& sostituto) {
+    QString copy = testo;
+    if (cerca.isEmpty())
+        return copy;
+    // The search resumes one position after each match, so a replacement that brings the searched text
+    // back would grow the copy forever; texts here are limited to 32767 characters, which ends it.
+    for (qsizetype p = copy.indexOf(cerca); p >= 0 && copy.size() <= kMaxTesto;
+         p = copy.indexOf(cerca, p + 1))
+        copy = copy.left(p) + sostituto + copy.mid(p + cerca.size());
+    return copy;
+}
+
+QString Campo(const QString& testo, const QString& sep, int n) {
+    if (testo.isEmpty() || sep.isEmpty() || !testo.contains(sep) || n < 1)
+        return {};
+    const QStringList fields = testo.split(sep);
+    return n <= fields.size() ? fields.at(n - 1) : QString();
+}
+
+bool EsisteFile(const QString& percorso, int attributi) {
+    if (percorso.isEmpty())
+        return false;
+    if (attributi == kAttrCartella)
+        return QFileInfo::exists(percorso);
+    QString folder, mask;
+    splitMask(percorso, folder, mask);
+    QDir dir(folder);
+    if (mask.isEmpty())
+        return !dir.entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty();
+    if (!mask.contains(QLatin1Char('*')) && !mask.contains(QLatin1Char('?')))
+        return QFileInfo(percorso).isFile();
+    return !dir.entryList({mask}, QDir::Files | QDir::Hidden | QDir::System).isEmpty();
+}
+
+int ElencoFile(QString& cartella, const QString& maschera, QStringList& lista, bool conPercorso,
+               bool filtraEst) {
+    if (!cartella.endsWith(QLatin1Char('/')))
+        cartella += QLatin1Char('/');
+    const QString wanted = EstensioneFile(maschera).toUpper();
+    const QStringList names = regularFilesMatching(cartella, maschera);
+    lista.clear();
+    int count = 0;
+    for (const QString& name : names) {
+        QCoreApplication::processEvents();
+        if (lista.size() <= count)
+            lista.resize(count + 1);
+        if (filtraEst && EstensioneFile(name).toUpper() != wanted)
+            continue;
+        lista[count] = conPercorso ? cartella + name : name;
+        ++count;
+    }
+    return count - 1;
+}
+
+QString NomeFile(const QString& percorso) {
+    const qsizetype slash = percorso.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? percorso : percorso.mid(slash + 1);
+}
+
+QString EstensioneFile(const QString& nome) {
+    const qsizetype dot = nome.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? nome : nome.mid(dot + 1);
+}
+
+QString NomeBase(const QString& percorso) {
+    const QString name = NomeFile(percorso);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString TogliNull(QString& s) {
+    const qsizetype nul = s.indexOf(QChar(0));
+    if (nul >= 0)
+        s.truncate(nul);
+    return s;
+}
+
+int ElencoFileConData(const QString& cartella, const QString& maschera, QStringList& lista) {
+    // Polled every few seconds over folders of thousands of files: one pass of the directory with one
+    // stat per matching entry, and no sorting.
+    const QByteArray folder = QFile::encodeName(cartella.isEmpty() ? QStringLiteral(".") : cartella);
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return -1;
+    const QByteArray mask = QFile::encodeName(maschera);
+    QStringList out;
+    char entry[NAME_MAX + 48];
+    while (const dirent* e = ::readdir(dir)) {
+        const char* name = e->d_name;
+        if ((name[0] == '.' && name[1] == '\0') || (name[0] == '.' && name[1] == '.' && name[2] == '\0'))
+            continue;
+        if (!wildcardMatch(mask.constData(), name))
+            continue;
+        struct stat st {};
+        // The entry itself: a link's target may lie anywhere.
+        if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue; // removed since it was listed
+        const qint64 access = fileTime(st.st_atim.tv_sec, st.st_atim.tv_nsec);
+        const qint64 write = fileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+        // name, " - ", the two numbers: built in one buffer, decoded once.
+        const size_t len = std::strlen(name);
+        char* p = std::copy_n(name, len, entry);
+        p = std::copy_n(" - ", 3, p);
+        char* end = entry + sizeof entry;
+        p = std::to_chars(p, end, qint32(quint32(quint64(access) >> 32))).ptr;
+        p = std::to_chars(p, end, qint32(quint32(quint64(write) & 0xFFFFFFFFu))).ptr;
+        out << QFile::decodeName(QByteArray::fromRawData(entry, int(p - entry)));
+    }
+    ::closedir(dir);
+    if (out.isEmpty())
+        return -1;
+    lista = out;
+    return int(out.size() - 1);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The check-levels viewer: the eleven keys of section LivelliMctc of the settings file, nine as a
+// choice between two answers and two as text. It stores nothing: both buttons close it, and whatever
+// was edited in it is discarded.
+#include "base/campo.h"
+
+#include <QVector>
+#include <QWidget>
+
+class Controlli;
+class QLabel;
+class QPushButton;
+
+class frmControlliMctc : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmControlliMctc(QWidget* parent = nullptr);
+    ~frmControlliMctc() override;
+
+    static constexpr int kUltimaRiga = 10;
+    // Designed client area and the first label's place, twips of the design screen (scaled).
+    static constexpr short kLarghezza = 6600;
+    static constexpr short kAltezza = 5700;
+    static constexpr short kLblSx = 120;
+    static constexpr short kLblAlto = 100;
+
+    // This window's rows 0..10.
+    QVector<tCampo> DescControlli;
+    // The control arrays txt, cbo, chk, lbl.
+    Controlli* ctl = nullptr;
+    QLabel* lbl1 = nullptr;    // heading
+    QVector<QPushButton*> cmd; // 0 and 1 both close
+
+    void cmd_Click(int Index);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load();
+    void ImpostaCampi();
+};

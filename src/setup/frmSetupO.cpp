@@ -1,0 +1,702 @@
+#include "setup/frmSetupO.h"
+
+#include "base/ini.h"
+#include "base/limits.h"
+#include "base/measurement.h"
+#include "base/state.h"
+#include "base/utils.h"
+#include "setup/setupRows.h"
+#include "testrun/exchange.h"
+#include "testrun/frmComm.h"
+#include "widgets/dlgPwd.h"
+#include "widgets/fields.h"
+#include "widgets/frmMsg.h"
+#include "widgets/icons.h"
+#include "widgets/screen.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const QString kLampavista = QStringLiteral("LAMPAVISTA");
+
+// Designed sizes, twips.
+constexpr int kTxtLargh = 2895, kTxtAlto = 285;
+constexpr int kLblLargh = 3495, kLblAlto = 255;
+constexpr int kChkLato = 255;
+constexpr int kCboLargh = 2895;
+constexpr double kPuntiProgetto = 9.75;
+
+// Editable boxes in the window background colour, locked ones in the read-only colour; locked boxes
+// still take the focus.
+void Blocca(QLineEdit* box, bool modificabile) {
+    QPalette pal = box->palette();
+    const QPalette& win = box->window()->palette();
+    pal.setColor(QPalette::Base, win.color(modificabile ? QPalette::Base : QPalette::Button));
+    box->setPalette(pal);
+    box->setReadOnly(!modificabile);
+}
+
+} // namespace
+
+void PulsanteFigura::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    p.drawControl(QStyle::CE_PushButtonBevel, opt);
+
+    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
+    const QSize figura = iconSize().boundedTo(area.size());
+    const QRect posto(area.left(), area.center().y() - figura.height() / 2 + 1, figura.width(),
+                      figura.height());
+    icon().paint(&p, posto, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+
+    const QRect testo = area.adjusted(figura.width() + kSpazioFigura, 0, 0, 0);
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    QString caption = text();
+    // A caption that does not fit even on two lines is cut with an ellipsis.
+    if (fontMetrics().boundingRect(testo, flags, caption).height() > testo.height())
+        caption = fontMetrics().elidedText(caption, Qt::ElideRight, testo.width());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.drawText(testo, flags, caption);
+}
+
+frmSetupO::frmSetupO(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmSetupO"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    RegistraFinestra(this);
+
+    // The design: element 0 of each control array, the two buttons and the two headings.
+    ctl = new Controlli(this);
+    ctl->lbl[0]->setGeometry(RectTw(0, 0, kLblLargh, kLblAlto));
+    ctl->lbl[0]->setFont(Arial(kPuntiProgetto, false));
+    // A caption sits at the top of its label, clear of the box the label stands above.
+    ctl->lbl[0]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ctl->txt[0]->setGeometry(RectTw(0, 0, kTxtLargh, kTxtAlto));
+    ctl->txt[0]->setFont(Arial(kPuntiProgetto, false));
+    ctl->cbo[0]->resize(Px(kCboLargh), ctl->cbo[0]->sizeHint().height());
+    ctl->cbo[0]->setFont(Arial(kPuntiProgetto, false));
+    ctl->chk[0]->setGeometry(RectTw(0, 0, kChkLato, kChkLato));
+    ctl->txt_KeyPress = [this](int i, int& k) { txt_KeyPress(i, k); };
+    ctl->cbo_KeyPress = [this](int i, int& k) { cbo_KeyPress(i, k); };
+    ctl->txt_Validate = [this](int i, bool& c) { txt_Validate(i, c); };
+    ctl->chk_Click = [this](int i) { chk_Click(i); };
+    ctl->cbo_Click = [this](int i) { cbo_Click(i); };
+
+    const Icona icone[2] = {Icona::Conferma, Icona::Verifica};
+    for (int i = 0; i < 2; ++i) {
+        auto* b = new PulsanteFigura(this);
+        b->setObjectName(QStringLiteral("cmd_%1").arg(i));
+        b->setFont(Arial(kPuntiProgetto, false));
+        b->setIcon(QIcon(DisegnaIcona(icone[i])));
+        b->setIconSize(QSize(24, 24));
+        connect(b, &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
+        cmd.append(b);
+
+        auto* l = new QLabel(this);
+        l->setObjectName(QStringLiteral("lblDes_%1").arg(i));
+        l->setFont(Arial(kPuntiProgetto, false));
+        l->resize(Px(kTxtLargh), Px(kLblAlto));
+        l->lower();
+        lblDes.append(l);
+    }
+
+    Form_Load();
+}
+
+frmSetupO::~frmSetupO() = default;
+
+void frmSetupO::Form_Load() {
+    setWindowState(windowState() | Qt::WindowMaximized);
+    CopriSchermo(this);
+
+    InitCampi(DescSetup, kUltimaRigaSetup);
+    ImpostaCampi();
+    CreaControlli(DescSetup, kUltimaRigaSetup, *ctl);
+    CaricaValori(DescSetup, kUltimaRigaSetup, *ctl);
+
+    // The results folder always equals the data folder: its row stays hidden.
+    ctl->lbl[rigaRisultati]->setVisible(false);
+    ctl->txt[DescSetup[rigaRisultati].IndiceCtl]->setVisible(false);
+    for (int r : {rigaModalita, rigaRisultati, rigaDati})
+        ctl->lbl[r]->resize(Px(ScaleX(kLblLargh)), ctl->lbl[r]->height());
+    for (QLabel* l : ctl->lbl)
+        l->resize(l->width(), Px(ScaleY(Tw16(Tw(l->height())))));
+    for (QLabel* l : lblDes)
+        l->resize(l->width(), Px(ScaleY(Tw16(Tw(l->height())))));
+    AggiornaDatiStrumento();
+}
+
+void frmSetupO::ImpostaCampi() {
+    Stato& s = stato();
+    statoCampi().bCaricaCampi = true;
+    setWindowTitle(TestoMctc(1));
+
+    QFont font = ctl->lbl[0]->font();
+    font.setPointSize(std::max(1, ScaleX(10)));
+    ctl->lbl[0]->setFont(font);
+
+    const int X0 = ScaleX(200), Y0 = ScaleY(400);
+    // A label above its box, ScaleY(200) higher; on a small screen, where the caption's letters would
+    // touch the box once rounded to pixels, as much higher as keeps them clear.
+    const int ascesa = QFontMetrics(font).ascent();
+    const auto sopra = [ascesa](tCampo& c) {
+        c.EtSx = c.Sx;
+        c.EtAlto = Tw16(c.Alto - ScaleY(200));
+        const int spazio = Px(c.Alto) - Px(c.EtAlto);
+        if (ascesa >= spazio)
+            c.EtAlto = Tw16(c.EtAlto - (ascesa - spazio + 1) * kTwipsPerPixel);
+    };
+    const auto accanto = [](tCampo& c) {
+        c.EtSx = Tw16(c.Sx + ScaleX(400));
+        c.EtAlto = c.Alto;
+    };
+    const ChiaviCartelle cartelle = ChiaviDiModalita(s.gModalita ? QStringLiteral("1") : QStringLiteral("0"));
+
+    for (int r = 0; r <= kUltimaRigaSetup; ++r) {
+        const RigaSetupFinestra& d = kRigheSetup[r];
+        tCampo& c = DescSetup[r];
+        c.FileOrigine = s.FileIni;
+        c.Etichetta = d.etichetta;
+        c.Tipo = d.tipo;
+        c.Sezione = d.sezione ? QLatin1String(d.sezione) : QString();
+        c.Chiave = d.chiave ? QLatin1String(d.chiave) : QString();
+        c.Modificabile = d.modificabile;
+        if (d.chiave && (r < rigaFileAcc || r > rigaCamReset))
+            c.EtichettaSegue = 1;
+
+        if (r <= rigaOperatore) {
+            c.Sx = Tw16(X0);
+            c.Alto = Tw16(Y0 + ScaleY(short(700 * r)));
+            sopra(c);
+        } else if (r >= rigaPrimoParametro && r <= rigaUltimoParametro) {
+            const int k = (r - rigaPrimoParametro) / 2;
+            const bool primo = (r - rigaPrimoParametro) % 2 == 0;
+            c.Sx = Tw16(X0 + ScaleX(primo ? kLblLargh + 100 : kLblLargh + kTxtLargh + 600));
+            c.Alto = Tw16(Y0 + ScaleY(short(600 + 700 * (7 + k))));
+            if (primo) {
+                c.EtSx = Tw16(X0);
+                c.EtAlto = c.Alto;
+            }
+        }
+    }
+    DescSetup[0].Largh = Tw16(ScaleX(kTxtLargh));
+
+    tCampo& lingua = DescSetup[rigaLingua];
+    lingua.Sx = Tw16(ScaleX(5000));
+    lingua.Alto = Tw16(Y0);
+    sopra(lingua);
+    lingua.Lista.clear();
+    for (int i = 0; i < int(kCodiciLingua.size()); ++i)
+        lingua.Lista << TestoMctc(kPrimoTestoLingua + i);
+    lingua.Predefinito = IndiceLingua(s.LinguaSel);
+
+    // The MCTC mode and folders are editable in acceptance-file mode; the folder keys are those of the
+    // current mode.
+    DescSetup[rigaRisultati].Chiave = cartelle.risultati;
+    DescSetup[rigaDati].Chiave = cartelle.dati;
+    const short alti[3] = {1000, 1000, 1700};
+    for (int r = rigaModalita; r <= rigaDati; ++r) {
+        tCampo& c = DescSetup[r];
+        c.Modificabile = s.gIniFile;
+        c.Sx = Tw16(ScaleX(10000));
+        c.Alto = Tw16(Y0 + ScaleY(alti[r - rigaModalita]));
+        c.Largh = Tw16(ScaleX(kTxtLargh + 200));
+        sopra(c);
+    }
+    DescSetup[rigaModalita].Lista = QStringList{TestoMctc(91), TestoMctc(92)};
+    DescSetup[rigaModalita].Predefinito = s.gModalita ? 1 : 0;
+
+    tCampo& fileAcc = DescSetup[rigaFileAcc];
+    fileAcc.Sx = Tw16(ScaleX(10000));
+    fileAcc.Alto = Tw16(Y0);
+    accanto(fileAcc);
+    const struct {
+        int riga;
+        short alto;
+    } opzioni[] = {{25, 600}, {23, 1200}, {24, 1800}, {26, 2400}, {27, 3000}, {29, 3600}, {28, 4800}};
+    for (const auto& o : opzioni) {
+        tCampo& c = DescSetup[o.riga];
+        c.Sx = Tw16(ScaleX(5000));
+        c.Alto = Tw16(Y0 + ScaleY(o.alto));
+        accanto(c);
+    }
+    // The stored flags give the boxes their first state.
+    for (int r = rigaFileAcc; r <= rigaAltezzaAuto; ++r) {
+        QString v;
+        LeggiIni(s.FileIni, DescSetup[r].Sezione, DescSetup[r].Chiave, v);
+        DescSetup[r].Predefinito = StatoSpunta(v);
+    }
+
+    tCampo& modello = DescSetup[rigaModello];
+    modello.Lista = QStringList{QStringLiteral("KT5")};
+    modello.Predefinito = 0;
+    tCampo& porta = DescSetup[rigaPorta];
+    porta.Lista.clear();
+    for (int n = 1; n <= kPorte; ++n)
+        porta.Lista << QStringLiteral("COM%1").arg(n);
+    QString num;
+    LeggiIni(s.FileIni, porta.Sezione, porta.Chiave, num);
+    porta.Predefinito = IndicePorta(num);
+    for (tCampo* c : {&modello, &porta}) {
+        c->Sx = Tw16(ScaleX(12000));
+        c->Alto = Tw16(Y0 + ScaleY(c == &modello ? 6000 : 8000));
+        c->Largh = Tw16(ScaleX(kTxtLargh - 500));
+        sopra(*c);
+    }
+
+    // The two buttons at the bottom of the screen.
+    const int alto = s.ScreenH - ScaleY(1000);
+    for (int i = 0; i < 2; ++i) {
+        cmd[i]->setGeometry(RectTw(ScaleX(short(4080 + 5000 * i)), alto, ScaleX(2010), ScaleY(810)));
+        if (s.ScreenW != 12000) {
+            QFont f = cmd[i]->font();
+            f.setPointSize(std::max(1, ScaleX(14)));
+            cmd[i]->setFont(f);
+        }
+    }
+    cmd[0]->setText(QStringLiteral("Ok"));
+    cmd[1]->setText(TestoMctc(4));
+
+    // The headings over the dipped-beam and main-beam columns, greyed like the locked parameters.
+    for (int i = 0; i < 2; ++i) {
+        QLabel* l = lblDes[i];
+        l->move(Px(X0 + ScaleX(short(kLblLargh + 100 + 3400 * i))), Px(Y0 + ScaleY(5200)));
+        QFont f = l->font();
+        f.setPointSize(std::max(1, ScaleX(10)));
+        l->setFont(f);
+        l->setVisible(true);
+        l->setEnabled(false);
+    }
+    lblDes[0]->setText(TestoMctc(32));
+    lblDes[1]->setText(TestoMctc(31));
+
+    statoCampi().bCaricaCampi = false;
+}
+
+void frmSetupO::AggiornaDatiStrumento() {
+    for (int r : {rigaAlimentazione, rigaCamReset, rigaAltezzaAuto}) {
+        ctl->chk[DescSetup[r].IndiceCtl]->setEnabled(false);
+        ctl->lbl[r]->setEnabled(false);
+    }
+    const Stato& s = stato();
+    // Only the boxes change; the rows keep their values.
+    for (int r : {1, 0, 2, 3, 4, int(rigaOperatore)}) {
+        QString v;
+        LeggiIni(s.FileIni, DescSetup[r].Sezione, DescSetup[r].Chiave, v);
+        MostraRiga(r, v);
+    }
+}
+
+void frmSetupO::MostraRiga(int riga, const QString& testo) {
+    if (QLineEdit* box = ctl->txt.value(DescSetup[riga].IndiceCtl))
+        box->setText(testo);
+}
+
+void frmSetupO::Form_Resize() {
+    if (ridimensionando_)
+        return;
+    ridimensionando_ = true;
+    CancellaCornici(this);
+    const short cornici[6][4] = {{100, 100, 3500, 4500},     {100, 5000, 11000, 10000},
+                                 {4500, 100, 9000, 4500},    {9500, 100, 13500, 4000},
+                                 {11500, 6000, 15000, 7000}, {11500, 8000, 15000, 9000}};
+    for (const auto& c : cornici)
+        DisegnaCornice(this, ScaleX(c[0]), ScaleY(c[1]), ScaleX(c[2]), ScaleY(c[3]));
+    ridimensionando_ = false;
+}
+
+bool frmSetupO::Ridisegna() {
+    QPointer<frmSetupO> self(this);
+    QCoreApplication::processEvents();
+    if (!self)
+        return false;
+    Form_Resize();
+    QCoreApplication::processEvents();
+    return !self.isNull();
+}
+
+void frmSetupO::Form_Click() {
+    Ridisegna();
+}
+
+void frmSetupO::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmSetupO::mousePressEvent(QMouseEvent* event) {
+    QWidget::mousePressEvent(event);
+    Form_Click();
+}
+
+void frmSetupO::txt_KeyPress(int Index, int& KeyAscii) {
+    const int r = RigaDi(ctl->txt.value(Index));
+    if (r >= 0 && r < DescSetup.size() && !DescSetup[r].Modificabile)
+        KeyAscii = 0;
+}
+
+void frmSetupO::cbo_KeyPress(int Index, int& KeyAscii) {
+    Q_UNUSED(Index);
+    // A combo row changes only through its list.
+    KeyAscii = 0;
+}
+
+void frmSetupO::txt_Validate(int Index, bool& Cancel) {
+    QLineEdit* box = ctl->txt.value(Index);
+    const int r = RigaDi(box);
+    if (!box || r < 0 || r >= DescSetup.size())
+        return;
+    QString testo = box->text();
+    QString messaggio;
+
+    // A locked parameter is not checked: the operator could not correct it, and the focus must be able
+    // to leave it whatever the settings file holds.
+    if (r >= rigaPrimoParametro && r <= rigaUltimoParametro && DescSetup[r].Modificabile &&
+        !NumeroLocale(testo))
+        messaggio = TestoMctc(kTxtValoreNonValido);
+
+    if (r == rigaDati) {
+        if (!testo.isEmpty() && !testo.endsWith(QLatin1Char('/'))) {
+            testo += QLatin1Char('/');
+            box->setText(testo);
+        }
+        // The folder may be on a network share.
+        Clessidra clessidra;
+        // An existing folder is stored at once, as the data folder and as the results folder of the
+        // mode the window shows; a folder that does not exist is not stored.
+        if (EsisteFile(testo, 16)) {
+            const ChiaviCartelle chiavi = ChiaviDiModalita(DescSetup[rigaModalita].Valore);
+            DescSetup[rigaDati].Chiave = chiavi.dati;
+            DescSetup[rigaRisultati].Chiave = chiavi.risultati;
+            if (Salva(QStringLiteral("MCTC"), chiavi.dati, testo)) {
+                DescSetup[rigaRisultati].Valore = testo;
+                Salva(QStringLiteral("MCTC"), chiavi.risultati, testo);
+            }
+        }
+    }
+
+    if (!messaggio.isEmpty()) {
+        MostraMsg(kMsgATempo, kMsgModale, false, kColoreSfondo, kMsgDurata, messaggio);
+        Cancel = true;
+        return;
+    }
+    DescSetup[r].Modificato = true;
+    DescSetup[r].Valore = testo;
+}
+
+void frmSetupO::cmd_Click(int Index) {
+    QPointer<frmSetupO> self(this);
+    // The folder rows are checked first (an existing data folder is stored there).
+    for (int r : {rigaRisultati, rigaDati}) {
+        bool annulla = false;
+        txt_Validate(DescSetup[r].IndiceCtl, annulla);
+        if (!self)
+            return;
+    }
+    if (Index == 0)
+        Ok();
+    // Button 1 (the periodic verification) has nothing more to do here yet.
+
+    // Also after Ok has unloaded the window: its object lives until this handler returns.
+    ImpostaPercorsiMctc();
+}
+
+void frmSetupO::Ok() {
+    Stato& s = stato();
+    QPointer<frmSetupO> self(this);
+
+    // A setting that cannot be saved is reported and the window stays open: nothing goes on with
+    // values the settings file does not hold, and the operator's entries are still there.
+    for (int r = 0; r <= kUltimaRigaSetup; ++r) {
+        const tCampo& c = DescSetup[r];
+        if (c.Modificato && r != rigaRisultati && r != rigaDati && !c.Sezione.isEmpty() &&
+            !Salva(c.Sezione, c.Chiave, c.Valore))
+            return;
+    }
+
+    const auto acceso = [](const tCampo& c) { return c.Valore != QLatin1String("0"); };
+    for (int r = rigaOperatore; r <= kUltimaRigaSetup; ++r) {
+        const tCampo& c = DescSetup[r];
+        if (!c.Modificato)
+            continue;
+        switch (r) {
+        case rigaOperatore: {
+            QStringList dati;
+            for (int i = 0; i <= rigaOperatore; ++i) {
+                QString v;
+                LeggiIni(s.FileIni, DescSetup[i].Sezione, DescSetup[i].Chiave, v);
+                dati << v;
+            }
+            misura().DatiStrumento = dati;
+            AvviaScambio(msScriviIdentita);
+            if (!self)
+                return;
+            break;
+        }
+        case rigaModalita:
+            s.gModalita = acceso(c);
+            ImpostaPercorsiMctc();
+            break;
+        case rigaFileAcc: {
+            s.gIniFile = acceso(c);
+            short codice = ntfCambioMctc;
+            emit Notifica(codice, QVariant(short(0)));
+            if (!self)
+                return;
+            break;
+        }
+        case rigaControlloVisivo:
+            s.gControlloVisivo = acceso(c);
+            break;
+        case rigaAllarme:
+            s.gAllarmeAcustico = acceso(c);
+            break;
+        case rigaAltezzaAuto:
+            s.gAltezzaFaroAuto = acceso(c);
+            break;
+        case rigaModello: {
+            if (!Salva(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("ModSeriale"), QStringLiteral("1")))
+                return;
+            short codice = ntfCambioMctc;
+            emit Notifica(codice, QVariant(short(0)));
+            if (!self)
+                return;
+            break;
+        }
+        case rigaPorta:
+            if (!Salva(c.Sezione, c.Chiave, QString::number(c.Predefinito + 1)))
+                return;
+            break;
+        default:
+            break;
+        }
+    }
+    short codice = ntfChiusura;
+    emit Notifica(codice, QVariant(short(0)));
+    if (self)
+        Scarica();
+}
+
+void frmSetupO::AvviaScambio(quint8 modo) {
+    QPointer<frmSetupO> self(this);
+    auto* finestra = new frmComm(this);
+    formComm = finestra;
+    connect(finestra, &frmComm::Notifica, this, &frmSetupO::formComm_Notifica, Qt::DirectConnection);
+    finestra->ModeService = modo;
+    inSospeso_.clear();
+    finestra->exec();
+    // The result is stored once the instrument window has gone, so that a failed write is reported
+    // from here rather than from inside the window's unload.
+    if (self)
+        SalvaInSospeso();
+}
+
+void frmSetupO::SalvaInSospeso() {
+    const QVector<Impostazione> daScrivere = std::exchange(inSospeso_, {});
+    for (const Impostazione& i : daScrivere)
+        if (!Salva(i.sezione, i.chiave, i.valore))
+            return;
+}
+
+void frmSetupO::formComm_Notifica(short& codice, const QVariant& param) {
+    Q_UNUSED(param);
+    QPointer<frmSetupO> self(this);
+    const Misura& m = misura();
+    if (codice == ntfCommOk) {
+        // A read leaves the reply's check character as a last element after the fields; only the
+        // fields are taken (an identity without the operator leaves the operator as it is).
+        const bool lettura = formComm && formComm->ModeService == msLeggiStrumento;
+        const auto campi = [lettura](const QStringList& a) { return int(a.size()) - (lettura ? 1 : 0); };
+        const int nIdentita = campi(m.DatiStrumento);
+        for (int i : {1, 0, 2, 3, 4, int(rigaOperatore)}) {
+            if (i >= nIdentita)
+                continue;
+            const QString& v = m.DatiStrumento.at(i);
+            MostraRiga(i, v);
+            inSospeso_.append({DescSetup[i].Sezione, DescSetup[i].Chiave, v});
+        }
+        const QStringList& cal = m.DatiCalibrazione;
+        const bool calibrazione = lettura ? campi(cal) >= 10 : cal.size() >= 10;
+        if (calibrazione) {
+            const QString sezione = QStringLiteral("CALIBRAZIONE_COM");
+            inSospeso_.append({sezione, QStringLiteral("MaxManopola"), cal.at(0)});
+            inSospeso_.append({sezione, QStringLiteral("MinManopola"), cal.at(1)});
+            for (int i = 1; i <= 8; ++i)
+                inSospeso_.append({sezione, QStringLiteral("S%1").arg(i), cal.at(i + 1)});
+        }
+    } else if (codice == ntfCommFallito) {
+        AggiornaDatiStrumento();
+        // Not an operator's pick: no new read starts.
+        ctl->cbo[DescSetup[rigaModello].IndiceCtl]->setCurrentIndex(0);
+    }
+    if (self)
+        Ridisegna();
+}
+
+void frmSetupO::chk_Click(int Index) {
+    if (statoCampi().bCaricaCampi)
+        return;
+    QCheckBox* box = ctl->chk.value(Index);
+    const int r = RigaDi(box);
+    if (!box || r < 0 || r >= DescSetup.size())
+        return;
+    const bool spuntata = box->isChecked();
+    DescSetup[r].Valore = spuntata ? QStringLiteral("1") : QStringLiteral("0");
+    DescSetup[r].Modificato = true;
+
+    if (r == rigaFileAcc) {
+        SbloccaCartelle(spuntata);
+    } else if (r == rigaSblocco) {
+        if (!spuntata) {
+            SbloccaLimiti(false);
+            return;
+        }
+        RichiediPassword(limiti().PwdSetup);
+        if (!Ridisegna())
+            return;
+        if (EsitoPwd == dlgPwd::pwdCorretta)
+            SbloccaLimiti(true);
+        else
+            box->setChecked(false); // runs this handler again, unchecked
+    }
+}
+
+void frmSetupO::SbloccaCartelle(bool sblocca) {
+    for (int r = rigaModalita; r <= rigaDati; ++r) {
+        tCampo& c = DescSetup[r];
+        c.Modificabile = sblocca;
+        ctl->lbl[r]->setEnabled(sblocca);
+        if (c.Tipo == tipoTesto)
+            Blocca(ctl->txt[c.IndiceCtl], sblocca);
+        else
+            ctl->cbo[c.IndiceCtl]->setEnabled(sblocca);
+    }
+}
+
+void frmSetupO::SbloccaLimiti(bool sblocca) {
+    // Unlocking opens the four intensity limits; locking closes every parameter row.
+    const int primo = sblocca ? rigaPrimoLimite : rigaPrimoParametro;
+    const int ultimo = sblocca ? rigaUltimoLimite : rigaUltimoParametro;
+    for (int r = primo; r <= ultimo; ++r) {
+        DescSetup[r].Modificabile = sblocca;
+        Blocca(ctl->txt[DescSetup[r].IndiceCtl], sblocca);
+        ctl->lbl[r]->setEnabled(sblocca);
+    }
+    for (QLabel* l : lblDes)
+        l->setEnabled(sblocca);
+}
+
+void frmSetupO::cbo_Click(int Index) {
+    QComboBox* box = ctl->cbo.value(Index);
+    const int r = RigaDi(box);
+    if (!box || r < 0 || r >= DescSetup.size())
+        return;
+    QPointer<frmSetupO> self(this);
+    Stato& s = stato();
+    tCampo& c = DescSetup[r];
+    c.Modificato = true;
+    c.Valore = box->currentText();
+    const int posizione = box->currentIndex();
+
+    switch (r) {
+    case rigaLingua: {
+        for (int i = 0; i < int(kCodiciLingua.size()); ++i) {
+            if (c.Valore == TestoMctc(kPrimoTestoLingua + i)) {
+                c.Valore = QLatin1String(kCodiciLingua[i]);
+                break;
+            }
+        }
+        s.LinguaSel = c.Valore.toUpper();
+        short codice = ntfCambioLingua;
+        emit Notifica(codice, QVariant(short(0)));
+        if (!self)
+            return;
+        ImpostaEtichette(DescSetup, kUltimaRigaSetup, *ctl);
+        // Captioning shows every labelled row; the results folder's stays hidden.
+        ctl->lbl[rigaRisultati]->setVisible(false);
+        lblDes[0]->setText(TestoMctc(32));
+        lblDes[1]->setText(TestoMctc(31));
+        cmd[1]->setText(TestoMctc(4));
+        break;
+    }
+    case rigaModalita: {
+        c.Valore = QString::number(posizione != 0 ? 1 : 0);
+        const ChiaviCartelle chiavi = ChiaviDiModalita(c.Valore);
+        DescSetup[rigaRisultati].Chiave = chiavi.risultati;
+        DescSetup[rigaDati].Chiave = chiavi.dati;
+        for (int riga : {rigaRisultati, rigaDati}) {
+            tCampo& cartella = DescSetup[riga];
+            LeggiIni(s.FileIni, cartella.Sezione, cartella.Chiave, cartella.Valore);
+            MostraRiga(riga, cartella.Valore);
+        }
+        break;
+    }
+    case rigaModello:
+        if (posizione == 0) {
+            AvviaScambio(msLeggiStrumento);
+            if (!self)
+                return;
+        }
+        c.Valore = QString::number(posizione);
+        AggiornaDatiStrumento();
+        break;
+    case rigaPorta:
+        c.Predefinito = short(posizione);
+        break;
+    default:
+        break;
+    }
+    Ridisegna();
+}
+
+void frmSetupO::RichiediPassword(const QString& atteso) {
+    auto* dlg = new dlgPwd(this);
+    frmPwd = dlg;
+    connect(dlg, &dlgPwd::PwdReady, this, &frmSetupO::frmPwd_PwdReady, Qt::DirectConnection);
+    dlg->PwdDbg = false;
+    dlg->PwdCurrent = atteso;
+    dlg->PwdType = 0;
+    dlg->PwdTitle = TestoMctc(kTxtPassword);
+    dlg->exec();
+}
+
+void frmSetupO::frmPwd_PwdReady(quint8& newReturn) {
+    EsitoPwd = newReturn;
+}
+
+bool frmSetupO::Salva(const QString& sezione, const QString& chiave, const QString& valore) {
+    return WriteIniOrWarn(stato().FileIni, sezione, chiave, valore);
+}
+
+void frmSetupO::Scarica() {
+    close();
+    deleteLater();
+}
+
+void frmSetupO::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+}
+
+void frmSetupO::Form_Unload() {
+    if (scaricato_)
+        return;
+    scaricato_ = true;
+    ScaricaControlli(*ctl);
+}

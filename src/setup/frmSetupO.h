@@ -1,0 +1,104 @@
+#pragma once
+// The setup window: the instrument's identity (shown), the operator, the language, the judgement
+// parameters (the intensity limits behind the setup password), the MCTC options and folders, the
+// instrument model and the serial port, as 32 rows of the field engine over the settings file.
+//
+// Ok writes the changed rows, runs their actions (the operator is also written to the instrument,
+// the MCTC flags change), raises Notifica(1) and unloads the window. A language pick raises
+// Notifica(2) at once; Ok raises Notifica(4) for a changed acceptance-file mode or instrument model.
+// The instrument exchanges and the password dialog run modal inside the handlers that open them.
+#include "base/campo.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <QWidget>
+
+class Controlli;
+class QLabel;
+class dlgPwd;
+class frmComm;
+
+// A command button that shows its picture at the left and its caption beside it, wrapped onto two
+// lines when one is too narrow.
+class PulsanteFigura : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+    // Room between the picture and the caption, pixels.
+    static constexpr int kSpazioFigura = 4;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class frmSetupO : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmSetupO(QWidget* parent = nullptr);
+    ~frmSetupO() override;
+
+    enum : short { ntfChiusura = 1, ntfCambioLingua = 2, ntfCambioMctc = 4 };
+
+    // This window's rows 0..31; every window owns its own table.
+    QVector<tCampo> DescSetup;
+    // The control arrays txt, cbo, chk, lbl.
+    Controlli* ctl = nullptr;
+    QVector<PulsanteFigura*> cmd; // 0 Ok, 1 periodic verification
+    QVector<QLabel*> lblDes;      // headings over the dipped-beam and main-beam columns
+
+    quint8 EsitoPwd = 0;
+    QPointer<frmComm> formComm;
+    QPointer<dlgPwd> frmPwd;
+
+    void cmd_Click(int Index);
+    void chk_Click(int Index);
+    void cbo_Click(int Index);
+    void txt_KeyPress(int Index, int& KeyAscii);
+    void cbo_KeyPress(int Index, int& KeyAscii);
+    void txt_Validate(int Index, bool& Cancel);
+
+public slots:
+    void formComm_Notifica(short& codice, const QVariant& param);
+    void frmPwd_PwdReady(quint8& newReturn);
+
+signals:
+    void Notifica(short& codice, const QVariant& param);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load();
+    void ImpostaCampi();
+    void Form_Resize();
+    void Form_Click();
+    void Form_Unload();
+    void AggiornaDatiStrumento();
+    void RichiediPassword(const QString& atteso);
+    // Event pump, frames redrawn, event pump; false when the window went meanwhile.
+    bool Ridisegna();
+    void Ok();
+    void Scarica();
+    // A new instrument window runs one exchange modal; returns when it has closed.
+    void AvviaScambio(quint8 modo);
+    void SbloccaCartelle(bool sblocca);
+    void SbloccaLimiti(bool sblocca);
+    void MostraRiga(int riga, const QString& testo);
+    // Writes one setting; a failed write is reported to the operator and the result is false.
+    bool Salva(const QString& sezione, const QString& chiave, const QString& valore);
+    // Writes the settings an exchange's result left pending, in order; stops at a failed write.
+    void SalvaInSospeso();
+
+    // Settings that the instrument window's result asks for, written once that window has gone.
+    struct Impostazione {
+        QString sezione, chiave, valore;
+    };
+    QVector<Impostazione> inSospeso_;
+    bool scaricato_ = false;
+    bool ridimensionando_ = false;
+};

@@ -1,9 +1,0 @@
-#include "testrun/measurement.h"
-
-namespace {
-Misura g_misura;
-}
-
-Misura& misura() { return g_misura; }
-
-void ReimpostaMisura() { g_misura = Misura(); }

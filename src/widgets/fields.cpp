@@ -1,0 +1,464 @@
+#include "widgets/fields.h"
+
+#include "base/fieldformat.h"
+#include "base/ini.h"
+#include "base/state.h"
+#include "widgets/twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWindow>
+
+namespace {
+
+StatoCampi g_statoCampi;
+
+const char* const kTag = "Tag";
+
+// What element 0 of an array hands down to the elements created from it.
+void CopiaAspetto(const QWidget* from, QWidget* to) {
+    to->setFont(from->font());
+    to->resize(from->size());
+    if (from->testAttribute(Qt::WA_SetPalette))
+        to->setPalette(from->palette());
+    to->setAutoFillBackground(from->autoFillBackground());
+    to->setStyleSheet(from->styleSheet());
+    to->setFocusPolicy(from->focusPolicy());
+    to->setEnabled(from->isEnabled());
+}
+
+QString NomeElemento(const QString& array, int n) {
+    return array + QLatin1Char('_') + QString::number(n);
+}
+
+// Whether a click would give the focus to `w` (the rule the toolkit applies on a mouse press).
+bool PrendeFocusDaClic(const QWidget* w) {
+    const QWidget* f = w;
+    while (f->focusProxy())
+        f = f->focusProxy();
+    if ((w->focusPolicy() & Qt::ClickFocus) != Qt::ClickFocus)
+        return false;
+    return w == f || (f->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus;
+}
+
+// Orders the row controls for Tab in row order.
+void OrdinaTab(const QVector<QWidget*>& controlli) {
+    for (qsizetype i = 1; i < controlli.size(); ++i)
+        QWidget::setTabOrder(controlli[i - 1], controlli[i]);
+}
+
+void Posiziona(QWidget* w, short sx, short alto) {
+    w->move(Px(sx), Px(alto));
+}
+
+} // namespace
+
+StatoCampi& statoCampi() {
+    return g_statoCampi;
+}
+
+void ReimpostaStatoCampi() {
+    g_statoCampi = StatoCampi();
+}
+
+QString Tag(const QObject* control) {
+    return control ? control->property(kTag).toString() : QString();
+}
+
+void ImpostaTag(QObject* control, const QString& tag) {
+    control->setProperty(kTag, tag);
+}
+
+int RigaDi(const QObject* control) {
+    bool ok = false;
+    const int row = Tag(control).toInt(&ok);
+    return ok ? row : -1;
+}
+
+Controlli::Controlli(QWidget* finestra) : QObject(finestra), finestra_(finestra) {
+    auto* t = new QLineEdit(finestra);
+    t->setObjectName(NomeElemento(QStringLiteral("txt"), 0));
+    t->hide();
+    txt.append(t);
+    Collega(t);
+
+    auto* c = new QComboBox(finestra);
+    c->setObjectName(NomeElemento(QStringLiteral("cbo"), 0));
+    c->hide();
+    cbo.append(c);
+    Collega(c);
+
+    auto* k = new QCheckBox(finestra);
+    k->setObjectName(NomeElemento(QStringLiteral("chk"), 0));
+    k->hide();
+    chk.append(k);
+    Collega(k);
+
+    auto* l = new QLabel(finestra);
+    l->setObjectName(NomeElemento(QStringLiteral("lbl"), 0));
+    l->hide();
+    l->lower();
+    lbl.append(l);
+
+    // The check before a text box loses the focus needs to see clicks before the toolkit moves the
+    // focus, and every move of the focus inside the window.
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &Controlli::FocusCambiato);
+}
+
+Controlli::~Controlli() {
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+QLineEdit* Controlli::Txt(int n) {
+    while (txt.size() <= n) {
+        auto* box = new QLineEdit(txt[0]->parentWidget());
+        box->setObjectName(NomeElemento(QStringLiteral("txt"), int(txt.size())));
+        CopiaAspetto(txt[0], box);
+        box->setAlignment(txt[0]->alignment());
+        box->setMaxLength(txt[0]->maxLength());
+        box->setFrame(txt[0]->hasFrame());
+        box->hide();
+        txt.append(box);
+        Collega(box);
+    }
+    return txt[n];
+}
+
+QComboBox* Controlli::Cbo(int n) {
+    while (cbo.size() <= n) {
+        auto* box = new QComboBox(cbo[0]->parentWidget());
+        box->setObjectName(NomeElemento(QStringLiteral("cbo"), int(cbo.size())));
+        CopiaAspetto(cbo[0], box);
+        box->setEditable(cbo[0]->isEditable());
+        box->hide();
+        cbo.append(box);
+        Collega(box);
+    }
+    return cbo[n];
+}
+
+QCheckBox* Controlli::Chk(int n) {
+    while (chk.size() <= n) {
+        auto* box = new QCheckBox(chk[0]->parentWidget());
+        box->setObjectName(NomeElemento(QStringLiteral("chk"), int(chk.size())));
+        CopiaAspetto(chk[0], box);
+        box->setText(chk[0]->text());
+        box->hide();
+        chk.append(box);
+        Collega(box);
+    }
+    return chk[n];
+}
+
+QLabel* Controlli::Lbl(int n) {
+    while (lbl.size() <= n) {
+        auto* label = new QLabel(lbl[0]->parentWidget());
+        label->setObjectName(NomeElemento(QStringLiteral("lbl"), int(lbl.size())));
+        CopiaAspetto(lbl[0], label);
+        label->setAlignment(lbl[0]->alignment());
+        label->setWordWrap(lbl[0]->wordWrap());
+        label->hide();
+        label->lower(); // labels lie beneath the other controls
+        lbl.append(label);
+    }
+    return lbl[n];
+}
+
+void Controlli::Collega(QLineEdit* box) {
+    box->installEventFilter(this);
+}
+
+void Controlli::Collega(QCheckBox* box) {
+    connect(box, &QCheckBox::toggled, this, [this, box] {
+        const int index = int(chk.indexOf(box));
+        if (chk_Click && index >= 0)
+            chk_Click(index);
+    });
+}
+
+void Controlli::Collega(QComboBox* box) {
+    connect(box, &QComboBox::activated, this, [this, box] {
+        const int index = int(cbo.indexOf(box));
+        if (cbo_Click && index >= 0)
+            cbo_Click(index);
+    });
+}
+
+bool Controlli::Convalida(QLineEdit* box) {
+    const int index = int(txt.indexOf(box));
+    if (index < 0 || !txt_Validate) {
+        corrente_ = nullptr;
+        return true;
+    }
+    QPointer<Controlli> self(this);
+    QPointer<QLineEdit> guard(box);
+    bool Cancel = false;
+    convalidando_ = true;
+    txt_Validate(index, Cancel);
+    if (!self)
+        return false;
+    convalidando_ = false;
+    if (!guard)
+        return true;
+    if (Cancel) {
+        // The focus stays in (or goes straight back to) the refused box. A message box the check
+        // showed may have left no window active where no window manager hands activation back.
+        rimbalzo_ = true;
+        if (QWidget* top = box->window(); !top->isActiveWindow())
+            top->activateWindow();
+        box->setFocus(Qt::OtherFocusReason);
+        rimbalzo_ = false;
+        corrente_ = box;
+        return false;
+    }
+    if (corrente_ == box)
+        corrente_ = nullptr;
+    return true;
+}
+
+// The control a click on `target` would give the focus to, or nullptr when the focus would not move.
+QWidget* Controlli::ControlloDaClic(QWidget* target) const {
+    for (QWidget* w = target; w; w = w->parentWidget()) {
+        if (w->isEnabled() && PrendeFocusDaClic(w)) {
+            QWidget* f = w;
+            while (f->focusProxy())
+                f = f->focusProxy();
+            return f;
+        }
+        if (w->isWindow())
+            break;
+        const QWidget* f = w->focusProxy() ? w->focusProxy() : w;
+        if (f->hasFocus())
+            break;
+    }
+    return nullptr;
+}
+
+bool Controlli::FiltraMouse(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    auto* window = qobject_cast<QWindow*>(watched);
+    QWidget* top = finestra_->window();
+    if (window && window == top->windowHandle()) {
+        // Input from the window system reaches the window before any control: a click that would
+        // take the focus from a text box whose check refuses its value goes nowhere.
+        if (type == QEvent::MouseButtonRelease && scartaRilascio_) {
+            scartaRilascio_ = false;
+            return true;
+        }
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+            return false;
+        scartaRilascio_ = false;
+        if (!corrente_ || top->focusWidget() != corrente_ || convalidando_)
+            return false;
+        const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+        QWidget* target = top->childAt(pos);
+        QWidget* next = ControlloDaClic(target ? target : top);
+        if (!next || next == corrente_)
+            return false;
+        if (Convalida(corrente_))
+            return false;
+        // The release still to come is dropped too; it may already have gone while a message box
+        // shown by the check was up.
+        scartaRilascio_ = QGuiApplication::mouseButtons() != Qt::NoButton;
+        return true;
+    }
+    return false;
+}
+
+bool Controlli::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        return FiltraMouse(watched, event);
+    case QEvent::KeyPress: {
+        if (auto* combo = qobject_cast<QComboBox*>(watched))
+            return FiltraTastiCombo(combo, static_cast<QKeyEvent*>(event));
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        const int index = box ? int(txt.indexOf(box)) : -1;
+        if (index < 0)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (corrente_ == box && !convalidando_)
+                return !Convalida(box);
+            return false;
+        }
+        if (key->text().isEmpty() || !txt_KeyPress)
+            return false;
+        int KeyAscii = key->text().at(0).unicode();
+        txt_KeyPress(index, KeyAscii);
+        return KeyAscii == 0;
+    }
+    default:
+        return false;
+    }
+}
+
+bool Controlli::FiltraTastiCombo(QComboBox* combo, QKeyEvent* key) {
+    const int index = int(cbo.indexOf(combo));
+    if (index < 0 || !cbo_KeyPress || key->text().isEmpty())
+        return false;
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        return false;
+    int KeyAscii = key->text().at(0).unicode();
+    cbo_KeyPress(index, KeyAscii);
+    return KeyAscii == 0;
+}
+
+void Controlli::FocusCambiato(QWidget* old, QWidget* now) {
+    Q_UNUSED(old);
+    if (convalidando_ || rimbalzo_ || !now || now->window() != finestra_->window())
+        return;
+    // A box being hidden or disabled (its window closing, its controls removed) is not left by the
+    // operator: nothing to check.
+    if (corrente_ && (!corrente_->isVisible() || !corrente_->isEnabled()))
+        corrente_ = nullptr;
+    if (corrente_ && now != corrente_) {
+        // The focus moved without the check having run (the program moved it): check now, and put
+        // the focus back on a refusal.
+        if (!Convalida(corrente_))
+            return;
+    }
+    auto* box = qobject_cast<QLineEdit*>(now);
+    corrente_ = box && txt.contains(box) ? box : nullptr;
+}
+
+void CreaControlli(QVector<tCampo>& campi, int ultimo, Controlli& frm) {
+    int nTxt = 0, nCbo = 0, nChk = 0;
+    QVector<QWidget*> ordine;
+    for (int i = 0; i <= ultimo && i < campi.size(); ++i) {
+        tCampo& c = campi[i];
+        const QString tag = QString::number(i);
+        switch (c.Tipo) {
+        case tipoTesto: {
+            QLineEdit* box = frm.Txt(nTxt);
+            c.IndiceCtl = short(nTxt);
+            ImpostaTag(box, tag);
+            Posiziona(box, c.Sx, c.Alto);
+            if (c.Largh != -1)
+                box->resize(Px(c.Largh), box->height());
+            box->setVisible(true);
+            // Read-only boxes are locked but still take the focus, in the read-only colour.
+            QPalette pal = box->palette();
+            const QPalette& win = frm.finestra()->palette();
+            pal.setColor(QPalette::Base, win.color(c.Modificabile ? QPalette::Base : QPalette::Button));
+            box->setPalette(pal);
+            box->setReadOnly(!c.Modificabile);
+            ordine.append(box);
+            ++nTxt;
+            break;
+        }
+        case tipoCombo: {
+            QComboBox* box = frm.Cbo(nCbo);
+            c.IndiceCtl = short(nCbo);
+            ImpostaTag(box, tag);
+            Posiziona(box, c.Sx, c.Alto);
+            if (c.Largh != -1)
+                box->resize(Px(c.Largh), box->height());
+            box->setEnabled(c.Modificabile);
+            box->setVisible(true);
+            ordine.append(box);
+            ++nCbo;
+            break;
+        }
+        case tipoCheck: {
+            QCheckBox* box = frm.Chk(nChk);
+            c.IndiceCtl = short(nChk);
+            ImpostaTag(box, tag);
+            Posiziona(box, c.Sx, c.Alto);
+            box->setEnabled(c.Modificabile);
+            box->setVisible(true);
+            ordine.append(box);
+            ++nChk;
+            break;
+        }
+        default:
+            break;
+        }
+        if (i > 0)
+            frm.Lbl(i)->setVisible(false);
+    }
+    OrdinaTab(ordine);
+}
+
+void CaricaValori(QVector<tCampo>& campi, int ultimo, Controlli& frm) {
+    int nTxt = 0, nCbo = 0, nChk = 0;
+    for (int i = 0; i <= ultimo && i < campi.size(); ++i) {
+        tCampo& c = campi[i];
+        c.Valore.clear();
+        // A row without a source file (an acceptance row while no file is current) reads empty.
+        if (!c.Chiave.isEmpty() && !c.FileOrigine.isEmpty())
+            LeggiIni(c.FileOrigine, c.Sezione, c.Chiave, c.Valore);
+        switch (c.Tipo) {
+        case tipoTesto:
+            if (nTxt < frm.txt.size())
+                frm.txt[nTxt]->setText(c.Formato != -1 ? FormattaDataOra(c.Valore, c.Formato) : c.Valore);
+            ++nTxt;
+            break;
+        case tipoCombo:
+            if (nCbo < frm.cbo.size()) {
+                QComboBox* box = frm.cbo[nCbo];
+                box->addItems(c.Lista);
+                // An index outside the list shows nothing.
+                const bool valid = c.Predefinito >= 0 && c.Predefinito < c.Lista.size();
+                box->setCurrentIndex(valid ? box->findText(c.Lista.at(c.Predefinito), Qt::MatchExactly) : -1);
+            }
+            ++nCbo;
+            break;
+        case tipoCheck:
+            if (nChk < frm.chk.size()) {
+                // Each assignment that changes the box runs its click handler, as an operator's
+                // click does; the handler may be running on a box that is then set again.
+                QPointer<QCheckBox> box = frm.chk[nChk];
+                box->setChecked(c.Predefinito != 0);
+                if (box && c.Valore == QStringLiteral("S"))
+                    box->setChecked(true);
+                else if (box && c.Valore == QStringLiteral("N"))
+                    box->setChecked(false);
+            }
+            ++nChk;
+            break;
+        default:
+            break;
+        }
+    }
+    ImpostaEtichette(campi, ultimo, frm);
+}
+
+void ImpostaEtichette(QVector<tCampo>& campi, int ultimo, Controlli& frm) {
+    Stato& s = stato();
+    CaricaLingua(s.FileLingueMctc, 159, s.strLinguaMctc);
+    for (int i = 0; i <= ultimo && i < campi.size(); ++i) {
+        const tCampo& c = campi[i];
+        if (c.Etichetta == -1)
+            continue;
+        QLabel* label = frm.Lbl(i);
+        label->setText(TestoMctc(c.Etichetta));
+        Posiziona(label, c.EtSx, c.EtAlto);
+        label->setVisible(true);
+        label->setEnabled(c.EtichettaSegue == 1 ? c.Modificabile : true);
+    }
+}
+
+void ScaricaControlli(Controlli& frm) {
+    const auto rimuovi = [](auto& array) {
+        while (array.size() > 1) {
+            QWidget* w = array.takeLast();
+            w->hide();
+            w->deleteLater();
+        }
+    };
+    rimuovi(frm.txt);
+    rimuovi(frm.lbl);
+    rimuovi(frm.cbo);
+}

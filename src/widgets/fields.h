@@ -1,0 +1,103 @@
+#pragma once
+// The widget side of the field engine. A data window describes its fields in a table of tCampo rows
+// (each window instance owns its table) and hands it to the engine, which creates one control per
+// row, reads and shows the values, captions the rows in the current language and removes the
+// created controls when the window closes.
+#include "base/campo.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+// The four control arrays of a data window: txt (text boxes), cbo (combo boxes), chk (check boxes)
+// and lbl (labels). Element 0 of each belongs to the window's design: it is built here, hidden, for
+// the window to shape (size, font); the engine creates the further elements as copies of it.
+//
+// The arrays also give the window the events its handlers expect:
+// - txt_KeyPress(Index, KeyAscii) for every character typed into txt(Index); KeyAscii := 0 drops it.
+// - txt_Validate(Index, Cancel) when the focus is about to leave txt(Index) for another control of
+//   the same window, by Tab, by a click or by the program. Cancel keeps the focus in the box, and a
+//   click that would have taken the focus away reaches nothing. Focus going to another window (a
+//   message box, say) is not leaving the box.
+// - cbo_KeyPress(Index, KeyAscii) for every character typed into cbo(Index) (Tab excepted); KeyAscii := 0
+//   drops it.
+// - chk_Click(Index) whenever the value of chk(Index) changes, by the operator or by the program;
+//   an assignment of the value the box already has raises nothing.
+// - cbo_Click(Index) when the operator picks an entry; the program's selection raises nothing.
+class Controlli : public QObject {
+    Q_OBJECT
+public:
+    explicit Controlli(QWidget* finestra);
+    ~Controlli() override;
+
+    QWidget* finestra() const { return finestra_; }
+
+    QVector<QLineEdit*> txt;
+    QVector<QComboBox*> cbo;
+    QVector<QCheckBox*> chk;
+    QVector<QLabel*> lbl;
+
+    std::function<void(int Index, int& KeyAscii)> txt_KeyPress;
+    std::function<void(int Index, bool& Cancel)> txt_Validate;
+    std::function<void(int Index, int& KeyAscii)> cbo_KeyPress;
+    std::function<void(int Index)> chk_Click;
+    std::function<void(int Index)> cbo_Click;
+
+    // Element n of an array, created as a copy of element 0 when it does not exist yet.
+    QLineEdit* Txt(int n);
+    QComboBox* Cbo(int n);
+    QCheckBox* Chk(int n);
+    QLabel* Lbl(int n);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Collega(QLineEdit* box);
+    void Collega(QCheckBox* box);
+    void Collega(QComboBox* box);
+    bool Convalida(QLineEdit* box);
+    QWidget* ControlloDaClic(QWidget* target) const;
+    bool FiltraMouse(QObject* watched, QEvent* event);
+    bool FiltraTastiCombo(QComboBox* combo, QKeyEvent* key);
+    void FocusCambiato(QWidget* old, QWidget* now);
+
+    QWidget* finestra_;
+    QPointer<QLineEdit> corrente_; // the text box holding the focus, its check still due
+    bool scartaRilascio_ = false;  // a refused click's release is dropped too
+    bool convalidando_ = false;
+    bool rimbalzo_ = false; // the focus is being put back into a refused box
+};
+
+// The row of a data window that a control shows: its tag, the decimal text of the row index.
+QString Tag(const QObject* control);
+void ImpostaTag(QObject* control, const QString& tag);
+// The row index from the tag; -1 when the control has no tag.
+int RigaDi(const QObject* control);
+
+// Creates and places the controls and labels of rows 0..ultimo.
+void CreaControlli(QVector<tCampo>& campi, int ultimo, Controlli& frm);
+// Reads and shows the values of rows 0..ultimo, then ImpostaEtichette.
+void CaricaValori(QVector<tCampo>& campi, int ultimo, Controlli& frm);
+// Reloads the MCTC texts of the current language and captions the rows' labels.
+void ImpostaEtichette(QVector<tCampo>& campi, int ultimo, Controlli& frm);
+// Removes the created elements of txt, lbl and cbo; element 0 of each and every check box stay.
+void ScaricaControlli(Controlli& frm);
+
+// State shared by the data windows.
+struct StatoCampi {
+    // Set only while the setup window or the vehicle-data screen fills its table; their check-box
+    // handlers ignore a click meanwhile.
+    bool bCaricaCampi = false;
+};
+StatoCampi& statoCampi();
+void ReimpostaStatoCampi();

@@ -1,0 +1,169 @@
+#include "widgets/frmMsg.h"
+
+#include "base/ini.h"
+#include "base/state.h"
+#include "base/utils.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kTxtImpostazioneNonSalvata = 111; // MCTC text: the setting could not be saved
+
+QPointer<frmMsg> g_corrente;
+
+// Design position of the icon, twips; on loading it moves 200 up and becomes 680 x 680.
+constexpr int kIconLeft = 300;
+constexpr int kIconTop = 500;
+constexpr int kIconSize = 680;
+
+QPixmap iconPicture(int px) {
+    QPixmap pm(px, px);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(30, 90, 200));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(1, 1, px - 2, px - 2));
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("Arial"));
+    f.setBold(true);
+    f.setPixelSize(px * 2 / 3);
+    p.setFont(f);
+    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("i"));
+    return pm;
+}
+
+} // namespace
+
+frmMsg::frmMsg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmMsg"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* border = new QFrame(this);
+    border->setObjectName(QStringLiteral("bordo"));
+    border->setFrameShape(QFrame::Box);
+    border->setGeometry(rect());
+    border->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    QFont arial12(QStringLiteral("Arial"), 12);
+    lbl = new QLabel(this);
+    lbl->setObjectName(QStringLiteral("lbl"));
+    lbl->setFont(arial12);
+    lbl->setAlignment(Qt::AlignCenter);
+    lbl->setWordWrap(true);
+
+    PicMex = new QLabel(this);
+    PicMex->setObjectName(QStringLiteral("PicMex"));
+    PicMex->setScaledContents(true);
+    PicMex->setGeometry(RectTw(kIconLeft, kIconTop, kIconSize, kIconSize));
+
+    cmd = new QPushButton(QStringLiteral("OK"), this);
+    cmd->setObjectName(QStringLiteral("cmd"));
+    cmd->setFont(arial12);
+    cmd->setGeometry(RectTw(0, 0, 1200, 450));
+    cmd->hide();
+    connect(cmd, &QPushButton::clicked, this, &QDialog::accept);
+
+    tmr = new QTimer(this);
+    tmr->setObjectName(QStringLiteral("tmr"));
+    tmr->setSingleShot(true);
+    connect(tmr, &QTimer::timeout, this, &QDialog::accept);
+}
+
+int frmMsg::AltezzaPer(qsizetype length, int screenH) {
+    const int rows = static_cast<int>(std::nearbyint(double(length) / 50.0));
+    const int height = 1500 + 500 * rows;
+    return screenH < height ? screenH : height;
+}
+
+frmMsg* frmMsg::Corrente() {
+    return g_corrente;
+}
+
+void frmMsg::Form_Load() {
+    QString text = Messaggio;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lbl->setText(text);
+    const int heightTw = AltezzaPer(Messaggio.size(), stato().ScreenH);
+    const int widthTw = ScaleX(9000);
+    setFixedSize(Px(widthTw), Px(heightTw));
+
+    PicMex->setGeometry(RectTw(kIconLeft, kIconTop - 200, kIconSize, kIconSize));
+    PicMex->setPixmap(iconPicture(Px(kIconSize)));
+
+    setWindowTitle(TestoMctc(124));
+    if (Tipo == kMsgATempo) {
+        tmr->setInterval(Intervallo);
+        tmr->start();
+    } else if (Tipo == kMsgConOk) {
+        const int h = cmd->height();
+        cmd->move((width() - cmd->width()) / 2, height() - 2 * h - Px(100));
+        cmd->show();
+        cmd->setDefault(true);
+    }
+}
+
+void frmMsg::Form_Resize() {
+    CentraSulloSchermo(this);
+    if (auto* border = findChild<QFrame*>(QStringLiteral("bordo")))
+        border->setGeometry(rect());
+    // The text keeps clear of the icon on both sides so it stays centred in the box.
+    const int iconRight = Px(kIconLeft + kIconSize) + 8;
+    const int textWidth = std::max(50, width() - 2 * iconRight);
+    lbl->setFixedWidth(textWidth);
+    lbl->setFixedHeight(lbl->heightForWidth(textWidth));
+    lbl->move((width() - lbl->width()) / 2, (height() - lbl->height()) / 2 - Px(200));
+}
+
+void frmMsg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    Form_Resize();
+}
+
+void MostraMsg(short Tipo, int Modale, bool PrimoPiano, qint64 Fondo, short Intervallo,
+               const QString& Messaggio) {
+    // One box at a time: a box still open from an outer call gives way to the new one.
+    if (g_corrente)
+        g_corrente->reject();
+    auto* box = new frmMsg;
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    RegistraFinestra(box);
+    g_corrente = box;
+    box->PrimoPiano = PrimoPiano;
+    box->Tipo = Tipo;
+    box->Fondo = Fondo;
+    box->Messaggio = Messaggio;
+    box->Intervallo = Intervallo;
+    if (PrimoPiano)
+        box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box->Form_Load();
+    box->Form_Resize();
+    if (Modale == kMsgModale) {
+        box->setModal(true);
+        box->exec();
+    } else {
+        box->show();
+    }
+}
+
+bool WriteIniOrWarn(const QString& file, const QString& sezione, const QString& chiave,
+                    const QString& valore) {
+    QString causa;
+    if (ScriviIni(file, sezione, chiave, valore, &causa))
+        return true;
+    MostraMsg(kMsgConOk, kMsgModale, true, kColoreSfondo, 0,
+              TestoMctc(kTxtImpostazioneNonSalvata) + QStringLiteral("\r\n") +
+                  QDir::toNativeSeparators(file) + QStringLiteral("\r\n[") + sezione + QStringLiteral("] ") +
+                  chiave + QStringLiteral("\r\n") + causa);
+    return false;
+}

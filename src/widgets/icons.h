@@ -1,0 +1,18 @@
+#pragma once
+// The small pictures the command buttons carry, drawn here.
+#include <QPixmap>
+
+enum class Icona {
+    Conferma, // a green tick
+    Annulla,  // a red cross
+    Chiudi,   // an arrow leaving through a door
+    Neutra,   // a grey disc, for a button without a function
+    Verifica, // a measuring dial with its needle, for the instrument's verification
+};
+
+QPixmap DisegnaIcona(Icona tipo, int px = 50);
+
+class QPushButton;
+class QWidget;
+// A command button of `parent` named `nome`, with the picture `tipo` beside its caption.
+QPushButton* PulsanteConIcona(QWidget* parent, const QString& nome, Icona tipo);

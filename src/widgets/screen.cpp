@@ -1,0 +1,35 @@
+#include "widgets/screen.h"
+
+#include "widgets/windows.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+
+QFont Arial(double punti, bool grassetto) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(punti);
+    f.setBold(grassetto);
+    return f;
+}
+
+Clessidra::Clessidra() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+Clessidra::~Clessidra() {
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void RidisegnaCornici(QWidget* finestra, bool& inCorso, const std::function<void()>& disegna) {
+    if (inCorso)
+        return;
+    inCorso = true;
+    QPointer<QWidget> self(finestra);
+    QCoreApplication::processEvents();
+    if (!self)
+        return;
+    CancellaCornici(finestra);
+    disegna();
+    inCorso = false;
+}

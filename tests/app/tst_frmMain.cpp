@@ -1,0 +1,275 @@
+#include "app/frmAbout.h"
+#include "app/frmMain.h"
+#include "base/ini.h"
+#include "base/startup.h"
+#include "base/state.h"
+#include "mctc/frmMctcO.h"
+#include "setup/frmSetupO.h"
+#include "setup/setupRows.h"
+#include "support/guisupport.h"
+#include "support/testsupport.h"
+#include "testrun/frmComm.h"
+#include "testrun/frmEsito.h"
+#include "testrun/frmMctc2.h"
+#include "widgets/dlgPwd.h"
+#include "widgets/fields.h"
+#include "widgets/frmMsg.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestFrmMain : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void menuGrid();
+    void editionPictureFillsItsArea();
+    void captionsFollowLanguage();
+    void setupFromMenu();
+    void languageFromSettingsFile_data();
+    void languageFromSettingsFile();
+    void windowsOpenedAfterSwitchFollow_data();
+    void windowsOpenedAfterSwitchFollow();
+    void startTestResetsCycle();
+    void acceptanceModeNeedsAccFile();
+    void exitUnloadsMostRecentFirst();
+
+private:
+    ProgramFolder* dir_ = nullptr;
+    frmMain* main_ = nullptr;
+};
+
+void TestFrmMain::init() {
+    dir_ = new ProgramFolder("[IMPOSTAZIONI]\r\nLingua=it\r\n");
+    MisuraSchermo();
+    stato().LinguaSel = "IT";
+    CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
+    main_ = new frmMain;
+    main_->show();
+}
+
+void TestFrmMain::cleanup() {
+    delete main_;
+    delete dir_;
+}
+
+void TestFrmMain::menuGrid() {
+    QCOMPARE(stato().ScreenW, 15360);
+    QCOMPARE(main_->geometry(), QRect(0, 0, 1024, 768));
+    QCOMPARE(main_->cmdMnu.size(), 9);
+    // Buttons 1050 twips (70 px) high, a third of the screen wide, three rows at the bottom.
+    const int w = 15360 / 3, h = 1050, top = 11520 - 3 * h;
+    for (int k = 0; k <= 7; ++k) {
+        QPushButton* b = main_->cmdMnu[k];
+        QCOMPARE(b->geometry(), RectTw((k % 3) * w, top + (k / 3) * h, w, h));
+        QVERIFY(b->isVisible());
+        QCOMPARE(b->isEnabled(), k != 0 && k != 3);
+    }
+    QVERIFY(!main_->cmdMnu[8]->isVisible());
+    QCOMPARE(main_->imgLogo->geometry(), RectTw(100, 100, 15360 - 200, top - 200));
+    QCOMPARE(main_->cmdMnu[1]->font().pointSize(), 20);
+}
+
+void TestFrmMain::editionPictureFillsItsArea() {
+    // The picture is fitted into the area the menu layout gives the image, keeping its proportions.
+    QDir().mkpath(dir_->file("dati"));
+    QVERIFY(QFile::copy(SourceFile("dati/splash_qb_net.jpg"), dir_->file("dati/splash_qb_net.jpg")));
+    stato().SplashFile = "splash_qb_net.jpg";
+    frmMain main;
+    main.show();
+    const QSize area = main.imgLogo->size();
+    const QPixmap pm = main.imgLogo->pixmap();
+    QVERIFY(!pm.isNull());
+    QVERIFY2(pm.width() <= area.width() && pm.height() <= area.height(), "picture larger than its area");
+    QVERIFY2(pm.width() >= area.width() - 1 || pm.height() >= area.height() - 1,
+             qPrintable(QStringLiteral("picture %1x%2 in an area of %3x%4")
+                            .arg(pm.width())
+                            .arg(pm.height())
+                            .arg(area.width())
+                            .arg(area.height())));
+}
+
+void TestFrmMain::captionsFollowLanguage() {
+    for (int i = 0; i <= 8; ++i)
+        QCOMPARE(main_->cmdMnu[i]->text(), TestoMctc(i));
+    QCOMPARE(main_->cmdMnu[7]->text(), QStringLiteral("Esci"));
+    stato().LinguaSel = "EN";
+    short code = 2;
+    main_->formSetup_Notifica(code, 0);
+    QVERIFY(main_->cmdMnu[7]->text() != QStringLiteral("Esci"));
+    QCOMPARE(main_->cmdMnu[7]->text(), TestoMctc(7));
+}
+
+void TestFrmMain::setupFromMenu() {
+    // Menu button 1 opens the setup window full-screen. A language picked there recaptions the menu
+    // at once; its Ok with the acceptance-file mode stored as on raises 4 (the QB picture) and then 1,
+    // which releases the window, and the window goes.
+    WriteBytes(stato().FileIni, "[IMPOSTAZIONI]\r\nLingua=it\r\n[MCTC]\r\nIniFile=1\r\n");
+    QDir().mkpath(stato().PathDati);
+    QTest::mouseClick(main_->cmdMnu[1], Qt::LeftButton);
+    QPointer<frmSetupO> setup = qobject_cast<frmSetupO*>(main_->formSetup.data());
+    QVERIFY(setup);
+    QVERIFY(setup->isVisible());
+    QCOMPARE(setup->geometry(), QRect(0, 0, 1024, 768));
+    ScegliVoce(setup->ctl->cbo[setup->DescSetup[rigaLingua].IndiceCtl], 2);
+    QCOMPARE(main_->cmdMnu[1]->text(), QStringLiteral("Setup"));
+    QCOMPARE(main_->cmdMnu[7]->text(), TestoMctc(7));
+    QTest::mouseClick(setup->cmd[0], Qt::LeftButton);
+    QVERIFY(main_->formSetup.isNull());
+    QCOMPARE(main_->imgLogo->property("picture").toString(), stato().PathDati + "splash_qb_net.jpg");
+    QVERIFY(!main_->cmdMnu[0]->isEnabled());
+    QTRY_VERIFY(setup.isNull());
+    QVERIFY(main_->isVisible());
+}
+
+namespace {
+// Text n of section `lingua` of a language file, read straight from the file.
+QString TestoDi(const QString& file, const QString& lingua, int n) {
+    QString v;
+    LeggiIni(file, lingua, Format000(n), v);
+    return v;
+}
+} // namespace
+
+void TestFrmMain::languageFromSettingsFile_data() {
+    QTest::addColumn<QByteArray>("lingua");
+    for (const char* l : {"it", "fr", "en", "es", "de", "De"})
+        QTest::newRow(l) << QByteArray(l);
+}
+
+void TestFrmMain::languageFromSettingsFile() {
+    // The language of the settings file captions the menu from the next start on.
+    QFETCH(QByteArray, lingua);
+    dir_->write("lampavista.ini", "[IMPOSTAZIONI]\r\nLingua=" + lingua + "\r\n");
+    LeggiImpostazioniAvvio();
+    const QString sezione = QString::fromLatin1(lingua).toUpper();
+    QCOMPARE(stato().LinguaSel, sezione);
+    frmMain main;
+    main.show();
+    for (int i : {1, 2, 4, 5, 6, 7}) {
+        const QString atteso = TestoDi(stato().FileLingueMctc, sezione, i);
+        QVERIFY2(!atteso.isEmpty(), qPrintable(QStringLiteral("no text %1 in %2").arg(i).arg(sezione)));
+        QCOMPARE(main.cmdMnu[i]->text(), atteso);
+    }
+    if (sezione != QLatin1String("IT"))
+        QVERIFY(main.cmdMnu[7]->text() != TestoDi(stato().FileLingueMctc, QStringLiteral("IT"), 7));
+}
+
+void TestFrmMain::windowsOpenedAfterSwitchFollow_data() {
+    QTest::addColumn<QString>("lingua");
+    for (const char* l : {"FR", "EN", "ES", "DE"})
+        QTest::newRow(l) << QString::fromLatin1(l);
+}
+
+void TestFrmMain::windowsOpenedAfterSwitchFollow() {
+    // The setup's language pick (LinguaSel and code 2) re-captions the menu at once, and every window
+    // opened afterwards speaks the new language.
+    QFETCH(QString, lingua);
+    const QString mctc = stato().FileLingueMctc;
+    const QString gen = stato().FileLingue;
+    stato().LinguaSel = lingua;
+    short code = 2;
+    main_->formSetup_Notifica(code, 0);
+    for (int i = 0; i <= 8; ++i)
+        QCOMPARE(main_->cmdMnu[i]->text(), TestoDi(mctc, lingua, i));
+
+    QTest::mouseClick(main_->cmdMnu[2], Qt::LeftButton);
+    auto* dati = qobject_cast<frmMctc2*>(main_->formMctc2.data());
+    QVERIFY(dati);
+    QCOMPARE(dati->cmd[0]->text(), TestoDi(mctc, lingua, 113));
+    QCOMPARE(dati->ctl->lbl[0]->text(), TestoDi(mctc, lingua, 58));
+    delete dati;
+
+    frmMctcO inbox;
+    QCOMPARE(inbox.windowTitle(), TestoDi(mctc, lingua, 2));
+    QCOMPARE(inbox.lblDes[0]->text(), TestoDi(mctc, lingua, 36));
+    QCOMPARE(inbox.cmd[0]->text(), TestoDi(mctc, lingua, 107));
+
+    frmEsito esito;
+    QCOMPARE(esito.lblTitolo->text(), TestoDi(mctc, lingua, 127));
+
+    frmAbout* about = new frmAbout;
+    about->show();
+    QCOMPARE(about->windowTitle(), TestoDi(mctc, lingua, 6));
+    delete about;
+
+    MostraMsg(kMsgATempo, kMsgNonModale, false, kColoreSfondo, 30000, QStringLiteral("x"));
+    QVERIFY(frmMsg::Corrente());
+    QCOMPARE(frmMsg::Corrente()->windowTitle(), TestoDi(mctc, lingua, 124));
+    delete frmMsg::Corrente();
+
+    QString titolo, annulla;
+    QuandoModale<dlgPwd>([&](dlgPwd* d) {
+        titolo = d->windowTitle();
+        annulla = d->cmd[1]->text();
+        d->reject();
+    });
+    main_->RichiediPassword(QString());
+    QCOMPARE(titolo, TestoDi(mctc, lingua, 20));
+    QCOMPARE(annulla, TestoDi(mctc, lingua, 106));
+
+    // The instrument window loads the general texts of the language when it opens.
+    qputenv("LAMPAVISTA_COM1", dir_->file(QStringLiteral("no-instrument")).toLocal8Bit());
+    auto* comm = new frmComm;
+    comm->show();
+    QCOMPARE(comm->cmd->text(), TestoDi(gen, lingua, 18));
+    QCOMPARE(stato().strLingua.value(58), TestoDi(gen, lingua, 58));
+    delete comm;
+}
+
+void TestFrmMain::startTestResetsCycle() {
+    stato().gFileAcc = "/somewhere/12345678.acc";
+    QTest::mouseClick(main_->cmdMnu[2], Qt::LeftButton);
+    QCOMPARE(stato().StatoCiclo, short(cicloDatiVeicolo));
+    QCOMPARE(stato().gFileAcc, QString());
+    QVERIFY(qobject_cast<frmMctc2*>(main_->formMctc2.data()));
+    delete main_->formMctc2.data();
+    // The disabled buttons do nothing.
+    stato().StatoCiclo = 0;
+    QTest::mouseClick(main_->cmdMnu[0], Qt::LeftButton);
+    QCOMPARE(stato().StatoCiclo, short(0));
+}
+
+void TestFrmMain::acceptanceModeNeedsAccFile() {
+    stato().gIniFile = true;
+    stato().gCartellaAcc = dir_->file("ESITO/");
+    dir_->write("ESITO/12345678.accx", "x");
+    dir_->write("ESITO/notes.txt", "x");
+    main_->cmdMnu_Click(2);
+    QVERIFY(!main_->formMctcO);
+    QVERIFY(qobject_cast<frmMctc2*>(main_->formMctc2.data()));
+    delete main_->formMctc2.data();
+    dir_->write("ESITO/12345678.ACC", "x");
+    main_->cmdMnu_Click(2);
+    QVERIFY(!main_->formMctc2);
+    auto* inbox = qobject_cast<frmMctcO*>(main_->formMctcO.data());
+    QVERIFY(inbox);
+    QVERIFY(inbox->isVisible());
+    delete inbox;
+}
+
+void TestFrmMain::exitUnloadsMostRecentFirst() {
+    QStringList order;
+    for (const char* name : {"older", "newer"}) {
+        auto* w = new QWidget;
+        w->setObjectName(name);
+        RegistraFinestra(w);
+        w->show();
+        connect(w, &QObject::destroyed, this, [&order, name] { order << name; });
+    }
+    QTest::mouseClick(main_->cmdMnu[7], Qt::LeftButton);
+    QCOMPARE(order, (QStringList{"newer", "older"}));
+    QVERIFY(!main_->isVisible());
+    QCOMPARE(main_->cmdMnu.size(), 1);
+}
+
+QTEST_MAIN(TestFrmMain)
+#include "tst_frmMain.moc"

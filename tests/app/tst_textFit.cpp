@@ -1,0 +1,473 @@
+// Every text of the language files fits the control that shows it, in every language, on the screen
+// this suite runs on (CTest runs it on a 1024 x 768 and on an 800 x 600 screen). Each window is opened
+// offscreen as the program opens it; every caption, label, heading, button, box text and list entry
+// is measured in the font its control really uses and compared with the room the control gives it:
+// its own box, the controls beside it, the frames drawn on the window and the window's edges.
+//
+// Adding a window: one row in Finestre() below, naming how to open it and, for controls whose text
+// changes while the window is open (a status line, a verdict band), the further texts they show.
+#include "app/frmAbout.h"
+#include "app/frmMain.h"
+#include "base/ini.h"
+#include "base/measurement.h"
+#include "base/resultsRecord.h"
+#include "base/state.h"
+#include "mctc/frmMctcO.h"
+#include "setup/frmAnagOffO.h"
+#include "setup/frmControlliMctc.h"
+#include "setup/frmSetupO.h"
+#include "support/testsupport.h"
+#include "testrun/frmComm.h"
+#include "testrun/frmEsito.h"
+#include "testrun/frmMctc2.h"
+#include "widgets/dlgPwd.h"
+#include "widgets/frmMsg.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QStringList kLingue = {QStringLiteral("IT"), QStringLiteral("FR"), QStringLiteral("EN"),
+                             QStringLiteral("ES"), QStringLiteral("DE")};
+
+// A text of the language files: general (lingue.ini) or MCTC (lingueMCTC.ini) text n.
+struct Testo {
+    bool mctc;
+    int n;
+    QString valore() const { return mctc ? TestoMctc(n) : TestoGen(n); }
+};
+Testo Mctc(int n) {
+    return {true, n};
+}
+Testo Gen(int n) {
+    return {false, n};
+}
+
+// Texts a control shows at other moments than at opening. They replace the control's text in the
+// check. `punti`, when not 0, is the size the control is designed with: the instrument window's status
+// line shrinks only for texts that are not the language files' (the reason a port did not open).
+struct AltriTesti {
+    QString controllo;
+    QList<Testo> testi;
+    int punti = 0;
+};
+
+struct Finestra {
+    Finestra(QString n, std::function<QWidget*()> a, QList<AltriTesti> t = {}, QString f = {})
+        : nome(std::move(n)), apri(std::move(a)), altri(std::move(t)), fuoriNoto(std::move(f)) {}
+    QString nome;
+    // Opens the window as the program does, with the current language loaded; the caller deletes it.
+    std::function<QWidget*()> apri;
+    QList<AltriTesti> altri;
+    // A known fault of the window's layout that leaves a control with text outside the window on some
+    // screen: no wording can help there. The check still runs, expected to fail, so a fix shows.
+    QString fuoriNoto;
+};
+
+// A completed measurement for the outcome screen.
+void RegistraMisura() {
+    QVector<CampoFar>& campi = recordEsito().gCampiFar;
+    campi.resize(30);
+    for (int k = 8; k <= 23; ++k)
+        campi[k].Valore = k >= 16 && k <= 19 ? QStringLiteral("45000") : QStringLiteral("R");
+    campi[7].Valore = QStringLiteral("#A");
+    campi[24].Valore = QStringLiteral("R");
+    misura().gAltezzaAnab = 85;
+}
+
+QWidget* MessaggioCon(const QString& testo) {
+    MostraMsg(kMsgATempo, kMsgNonModale, false, kColoreSfondo, 30000, testo);
+    return frmMsg::Corrente();
+}
+
+// One row per window the program opens. A window whose text depends on its state lists its other
+// texts; the message box is opened once for each message of the language files.
+QList<Finestra> Finestre() {
+    QList<Finestra> f;
+    f << Finestra{QStringLiteral("frmMain"), [] { return new frmMain; }};
+    f << Finestra{QStringLiteral("frmMctc2"),
+                  [] { return new frmMctc2; },
+                  {{QStringLiteral("lblFaro"), {Mctc(120), Mctc(121)}}}};
+    f << Finestra{QStringLiteral("frmMctcO"), [] { return new frmMctcO; }};
+    f << Finestra{QStringLiteral("frmEsito"),
+                  [] {
+                      RegistraMisura();
+                      return new frmEsito;
+                  },
+                  {{QStringLiteral("lblTitolo"), {Mctc(126), Mctc(127)}},
+                   {QStringLiteral("txt_1"), {Mctc(120), Mctc(121)}}}};
+    f << Finestra{
+        QStringLiteral("frmComm"),
+        [] { return new frmComm; },
+        {{QStringLiteral("lbl"), {Mctc(152), Mctc(153), Mctc(154), Mctc(155), Mctc(156)}, 24}},
+        QStringLiteral("the instrument window shrinks with the screen while its controls keep their "
+                       "design places: below 1024 x 768 the close button lies outside it")};
+    f << Finestra{QStringLiteral("dlgPwd"), [] {
+                      auto* d = new dlgPwd;
+                      d->PwdTitle = TestoMctc(20);
+                      return d;
+                  }};
+    f << Finestra{QStringLiteral("frmAbout"), [] { return new frmAbout; }};
+    f << Finestra{QStringLiteral("frmSetupO"), [] { return new frmSetupO; }};
+    f << Finestra{QStringLiteral("frmAnagOffO"), [] { return new frmAnagOffO; }};
+    f << Finestra{QStringLiteral("frmControlliMctc"), [] { return new frmControlliMctc; }};
+    // The message box with each message of the language files, composed as the program composes it.
+    // The box is measured in its self-closing style: its height follows the message's length, not its
+    // wrapped lines, so where a long message waits for OK the button's place is the box's own affair.
+    struct Messaggio {
+        Testo testo;
+        QString seguito;
+    };
+    const Messaggio messaggi[] = {
+        {Gen(4), {}},
+        {Gen(58), {}},
+        {Mctc(108), {}},
+        {Mctc(108), QStringLiteral("\nŁź")},
+        {Gen(61), QStringLiteral("\n/srv/officina/lampavista/lampavista.ini")},
+        {Gen(59), QStringLiteral("\n/srv/officina/MCTC/DIR_FAR/24031501.far\nNo space left on device")},
+        {Gen(60), QStringLiteral("\n/srv/officina/MCTC/DIR_FAR/24031501.acc\nPermission denied")},
+        {Mctc(110), QStringLiteral(": \r\nSezione:[Prenotazione] - Entry: Nome - Entry Mancante\r\n")},
+        {Mctc(111),
+         QStringLiteral(
+             "\r\n/srv/officina/lampavista.ini\r\n[IMPOSTAZIONI] Simmetrico\r\nNo space left on device")},
+    };
+    for (const Messaggio& m : messaggi) {
+        const QString nome =
+            QStringLiteral("frmMsg %1 %2").arg(m.testo.mctc ? "MCTC" : "general").arg(m.testo.n);
+        f << Finestra{nome, [m] { return MessaggioCon(m.testo.valore() + m.seguito); }};
+    }
+    return f;
+}
+
+// ---- measuring ----
+
+int Twips(int pixels) {
+    return pixels * kTwipsPerPixel;
+}
+
+// Where a text is drawn: `riga` the extent of its line boxes, `inchiostro` the band its letters fill
+// (from the cap height of its first line to the baseline of its last), both in window coordinates.
+struct Disposizione {
+    QRect riga;
+    QRect inchiostro;
+    int righe = 1;
+};
+
+Disposizione Disponi(const QString& testo, const QFont& font, const QRect& area, Qt::Alignment al,
+                     bool aCapo) {
+    const QFontMetrics fm(font);
+    const int flags = aCapo ? int(Qt::TextWordWrap) : 0;
+    const QRect misura = fm.boundingRect(QRect(0, 0, aCapo ? area.width() : 100000, 100000),
+                                         flags | Qt::AlignLeft | Qt::AlignTop, testo);
+    Disposizione d;
+    d.righe = std::max(1, int(std::lround(double(misura.height() - fm.height()) / fm.lineSpacing())) + 1);
+    int x = area.left();
+    if (al & Qt::AlignHCenter)
+        x = area.left() + (area.width() - misura.width()) / 2;
+    else if (al & Qt::AlignRight)
+        x = area.right() + 1 - misura.width();
+    int y = area.top() + (area.height() - misura.height()) / 2;
+    if (al & Qt::AlignTop)
+        y = area.top();
+    else if (al & Qt::AlignBottom)
+        y = area.bottom() + 1 - misura.height();
+    d.riga = QRect(x, y, misura.width(), misura.height());
+    const int primaBase = y + fm.ascent();
+    const int ultimaBase = primaBase + (d.righe - 1) * fm.lineSpacing();
+    d.inchiostro = QRect(QPoint(x, primaBase - fm.capHeight()), QPoint(x + misura.width() - 1, ultimaBase));
+    return d;
+}
+
+// A control's text and the room its control gives it, in the control's coordinates.
+struct Voce {
+    QString testo;
+    QFont font;
+    QRect area;
+    Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter;
+    bool aCapo = false;
+    int riserva = 0; // room the control takes from the area beside the text (a button's icon)
+};
+
+QList<Voce> VociDi(QWidget* w) {
+    QList<Voce> voci;
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (!l->text().isEmpty())
+            voci << Voce{l->text(), l->font(), l->contentsRect(), l->alignment(), l->wordWrap()};
+    } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+        if (!b->text().isEmpty()) {
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            opt.text = b->text();
+            opt.icon = b->icon();
+            opt.iconSize = b->iconSize();
+            const QRect area = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+            const int icona = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+            // The setup window's buttons wrap their captions beside the picture.
+            const bool aCapo = qobject_cast<PulsanteFigura*>(b) != nullptr;
+            voci << Voce{b->text(), b->font(), area, Qt::AlignCenter, aCapo, icona};
+        }
+    } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+        if (!c->text().isEmpty()) {
+            QStyleOptionButton opt;
+            opt.initFrom(c);
+            opt.text = c->text();
+            voci << Voce{c->text(), c->font(),
+                         c->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, c)};
+        }
+    } else if (auto* t = qobject_cast<QLineEdit*>(w)) {
+        if (!t->text().isEmpty() && t->echoMode() == QLineEdit::Normal) {
+            QStyleOptionFrame opt;
+            opt.initFrom(t);
+            opt.rect = t->rect();
+            opt.lineWidth =
+                t->hasFrame() ? t->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, t) : 0;
+            QRect area = t->style()->subElementRect(QStyle::SE_LineEditContents, &opt, t);
+            area = area.marginsRemoved(t->textMargins()).adjusted(2, 0, -2, 0); // the box's own margins
+            voci << Voce{t->text(), t->font(), area, Qt::AlignLeft | Qt::AlignVCenter};
+        }
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = c->isEditable();
+        const QRect area =
+            c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        for (int i = 0; i < c->count(); ++i)
+            voci << Voce{c->itemText(i), c->font(), area};
+    }
+    return voci;
+}
+
+// The controls a text must keep clear of, in window coordinates: boxes, buttons, lists, pictures,
+// filled or framed labels, and the letters of other labels.
+QList<std::pair<QWidget*, QRect>> Ostacoli(QWidget* finestra) {
+    QList<std::pair<QWidget*, QRect>> o;
+    for (QWidget* w : finestra->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(finestra) || w->size().isEmpty())
+            continue;
+        const QRect g(w->mapTo(finestra, QPoint(0, 0)), w->size());
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
+            (qobject_cast<QAbstractScrollArea*>(w) &&
+             !qobject_cast<QAbstractScrollArea*>(w->parentWidget()))) {
+            o << std::pair{w, g};
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (!l->pixmap().isNull() || l->autoFillBackground() || l->frameShape() != QFrame::NoFrame) {
+                o << std::pair{w, g};
+            } else if (!l->text().isEmpty()) {
+                const Disposizione d =
+                    Disponi(l->text(), l->font(), l->contentsRect(), l->alignment(), l->wordWrap());
+                o << std::pair{w, d.inchiostro.translated(g.topLeft()).intersected(g)};
+            }
+        }
+    }
+    return o;
+}
+
+// Room a title bar leaves its caption: the window less its icon and three buttons.
+int LarghezzaTitolo(QWidget* finestra) {
+    return finestra->width() - 4 * finestra->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+}
+
+QString Citato(const QString& s) {
+    QString t = s;
+    t.replace(QLatin1Char('\n'), QLatin1Char('|'));
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+// Everything that does not fit in `finestra`, one line per fault. `contati` counts the texts measured;
+// `fuori` gets the controls with text that lie outside the window, whose texts are not measured.
+QStringList Sconfinamenti(QWidget* finestra, const QString& nome, const QString& lingua,
+                          const QList<AltriTesti>& altri, int& contati, QStringList& fuori) {
+    QStringList guasti;
+    const auto guasto = [&](const QString& controllo, const QString& testo, const QString& come) {
+        guasti << QStringLiteral("%1, %2, %3: %4 %5").arg(nome, controllo, lingua, Citato(testo), come);
+    };
+    const QList<std::pair<QWidget*, QRect>> ostacoli = Ostacoli(finestra);
+    const QList<QRect> cornici = CorniciDisegnate(finestra);
+    const QRect finestraRect = finestra->rect();
+
+    const bool conBarra = !(finestra->windowFlags() & Qt::FramelessWindowHint);
+    if (conBarra && !finestra->windowTitle().isEmpty()) {
+        ++contati;
+        const int w = QFontMetrics(QApplication::font()).horizontalAdvance(finestra->windowTitle());
+        if (w > LarghezzaTitolo(finestra))
+            guasto(
+                QStringLiteral("title"), finestra->windowTitle(),
+                QStringLiteral("runs %1 twips past the title bar").arg(Twips(w - LarghezzaTitolo(finestra))));
+    }
+
+    QSet<QString> trovati;
+    for (QWidget* w : finestra->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(finestra))
+            continue;
+        QList<Voce> voci = VociDi(w);
+        for (const AltriTesti& a : altri) {
+            if (a.controllo != w->objectName())
+                continue;
+            trovati << a.controllo;
+            if (voci.isEmpty()) {
+                // Empty at opening: measure the control as it stands with some text in it.
+                const QVariant prima = w->property("text");
+                w->setProperty("text", QStringLiteral("x"));
+                voci = VociDi(w);
+                w->setProperty("text", prima);
+                if (voci.isEmpty())
+                    continue;
+            }
+            const Voce modello = voci.first();
+            voci.clear();
+            for (const Testo& t : a.testi) {
+                Voce v = modello;
+                v.testo = t.valore();
+                if (a.punti)
+                    v.font.setPointSize(a.punti);
+                voci << v;
+            }
+        }
+        const QPoint origine = w->mapTo(finestra, QPoint(0, 0));
+        // A plain label's box may reach past the window; only its letters have to stay inside.
+        const auto* etichetta = qobject_cast<QLabel*>(w);
+        const bool scatola =
+            !etichetta || etichetta->autoFillBackground() || etichetta->frameShape() != QFrame::NoFrame;
+        if (const QRect r(origine, w->size()); scatola && !voci.isEmpty() && !finestraRect.contains(r)) {
+            const int oltre = std::max(
+                {r.right() - finestraRect.right(), r.bottom() - finestraRect.bottom(), -r.left(), -r.top()});
+            fuori << QStringLiteral("%1, %2: the control lies %3 twips outside the window")
+                         .arg(nome, w->objectName())
+                         .arg(Twips(oltre));
+            continue;
+        }
+        for (const Voce& v : voci) {
+            if (v.testo.isEmpty())
+                continue;
+            ++contati;
+            const QString controllo = w->objectName();
+            QRect area = v.area.adjusted(v.riserva, 0, 0, 0);
+            const Disposizione d = Disponi(v.testo, v.font, area, v.allineamento, v.aCapo);
+            if (d.riga.width() > area.width())
+                guasto(
+                    controllo, v.testo,
+                    QStringLiteral("runs %1 twips past its box").arg(Twips(d.riga.width() - area.width())));
+            if (v.aCapo && d.inchiostro.bottom() > area.bottom())
+                guasto(controllo, v.testo,
+                       QStringLiteral("takes %1 lines and runs %2 twips below its box")
+                           .arg(d.righe)
+                           .arg(Twips(d.inchiostro.bottom() - area.bottom())));
+            // What shows of the text, in the window: the control clips it to its own box.
+            const QRect visibile = d.inchiostro.intersected(area).translated(origine);
+            if (!finestraRect.contains(visibile))
+                guasto(controllo, v.testo,
+                       QStringLiteral("runs %1 twips outside the window")
+                           .arg(Twips(std::max({visibile.right() - finestraRect.right(),
+                                                visibile.bottom() - finestraRect.bottom(), -visibile.left(),
+                                                -visibile.top()}))));
+            for (const auto& [altro, rect] : ostacoli) {
+                if (altro == w || altro->isAncestorOf(w) || w->isAncestorOf(altro))
+                    continue;
+                const QRect comune = visibile.intersected(rect);
+                if (!comune.isEmpty())
+                    guasto(controllo, v.testo,
+                           QStringLiteral("runs %1 twips into %2")
+                               .arg(Twips(std::min(comune.width(), comune.height())))
+                               .arg(altro->objectName()));
+            }
+            const QRect visibileTw(Twips(visibile.left()), Twips(visibile.top()), Twips(visibile.width()),
+                                   Twips(visibile.height()));
+            for (const QRect& c : cornici) {
+                const QRect cornice = c.normalized();
+                if (visibileTw.intersects(cornice) && !cornice.contains(visibileTw))
+                    guasto(controllo, v.testo, QStringLiteral("crosses a frame line"));
+            }
+        }
+    }
+    for (const AltriTesti& a : altri)
+        if (!trovati.contains(a.controllo))
+            guasti << QStringLiteral("%1: no visible control %2 to measure").arg(nome, a.controllo);
+    return guasti;
+}
+
+} // namespace
+
+class TestTextFit : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void everyTextFits_data();
+    void everyTextFits();
+
+private:
+    std::unique_ptr<ProgramFolder> dir_;
+};
+
+void TestTextFit::init() {
+    QLocale::setDefault(QLocale::c());
+    // The settings file as shipped: the about box shows its texts.
+    dir_ = std::make_unique<ProgramFolder>(ReadBytes(SourceFile(QStringLiteral("program/lampavista.ini"))));
+    QDir().mkpath(dir_->file(QStringLiteral("dati")));
+    MisuraSchermo();
+    // No instrument here: the instrument window's port fails to open and says why.
+    qputenv("LAMPAVISTA_COM1", dir_->file(QStringLiteral("no-instrument")).toLocal8Bit());
+    stato().gCartellaAcc = dir_->file(QStringLiteral("ESITO/"));
+}
+
+void TestTextFit::cleanup() {
+    for (QWidget* w : FinestreCaricate())
+        delete w;
+    dir_.reset();
+    ReimpostaStato();
+}
+
+void TestTextFit::everyTextFits_data() {
+    QTest::addColumn<int>("finestra");
+    QTest::addColumn<QString>("lingua");
+    const QList<Finestra> finestre = Finestre();
+    for (int i = 0; i < finestre.size(); ++i)
+        for (const QString& lingua : kLingue)
+            QTest::newRow(qPrintable(finestre[i].nome + QLatin1Char(' ') + lingua)) << i << lingua;
+}
+
+void TestTextFit::everyTextFits() {
+    QFETCH(int, finestra);
+    QFETCH(QString, lingua);
+    const Finestra riga = Finestre().at(finestra);
+    Stato& s = stato();
+    s.LinguaSel = lingua;
+    CaricaLingua(s.FileLingue, 67, s.strLingua);
+    CaricaLingua(s.FileLingueMctc, 159, s.strLinguaMctc);
+
+    QPointer<QWidget> w = riga.apri();
+    QVERIFY(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+
+    int contati = 0;
+    QStringList fuori;
+    const QStringList guasti = Sconfinamenti(w, riga.nome, lingua, riga.altri, contati, fuori);
+    QVERIFY2(contati > 0, "no text measured");
+    QVERIFY2(guasti.isEmpty(), qPrintable(QLatin1Char('\n') + guasti.join(QLatin1Char('\n'))));
+    if (!fuori.isEmpty() && !riga.fuoriNoto.isEmpty())
+        QEXPECT_FAIL("", qPrintable(riga.fuoriNoto), Continue);
+    QVERIFY2(fuori.isEmpty(), qPrintable(QLatin1Char('\n') + fuori.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestTextFit)
+#include "tst_textFit.moc"

@@ -1,0 +1,362 @@
+#include "base/ansi.h"
+#include "base/files.h"
+#include "base/ini.h"
+#include "base/locale.h"
+#include "base/password.h"
+#include "base/state.h"
+#include "support/testsupport.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTest>
+
+class TestIni : public QObject {
+    Q_OBJECT
+private slots:
+    void read_data();
+    void read();
+    void longValueIsCut();
+    void write_data();
+    void write();
+    void writeCreatesMissingFile();
+    void writeKeepsUntouchedBytes();
+    void writeIntoMissingFolderFails();
+    void writeValueWithLineBreakStaysOneLine();
+    void ansiRoundTrip();
+    void caricaLingua();
+    void caricaLinguaSeesChangedFile();
+    void caricaLinguaKeyNames();
+    void format000();
+    void elencoSezioni_data();
+    void elencoSezioni();
+    void elencoChiavi();
+    void leggiFile();
+    void esistePercorso();
+    void decodificaPwd_data();
+    void decodificaPwd();
+    void leggiLocale();
+    void garbageReadsEmpty();
+};
+
+void TestIni::read_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("plain") << QByteArray("[GENERAL]\r\nDebug=1\r\n") << "GENERAL"
+                           << "Debug" << true << "1";
+    QTest::newRow("blanks around =") << QByteArray("[GENERAL]\r\n  Debug   =   1   \r\n") << "GENERAL"
+                                     << "Debug" << true << "1";
+    QTest::newRow("names ignore case") << QByteArray("[general]\r\nDEBUG=1\r\n") << "GeNeRaL"
+                                       << "debug" << true << "1";
+    QTest::newRow("double quotes") << QByteArray("[S]\r\nk=\" a b \"\r\n") << "S"
+                                   << "k" << true << " a b ";
+    QTest::newRow("single quotes") << QByteArray("[S]\r\nk='x'\r\n") << "S"
+                                   << "k" << true << "x";
+    QTest::newRow("unmatched quotes stay") << QByteArray("[S]\r\nk=\"x'\r\n") << "S"
+                                           << "k" << true << "\"x'";
+    QTest::newRow("first key wins") << QByteArray("[S]\r\nk=1\r\nk=2\r\n") << "S"
+                                    << "k" << true << "1";
+    QTest::newRow("first section wins") << QByteArray("[S]\r\na=1\r\n[S]\r\nk=2\r\n") << "S"
+                                        << "k" << false << "";
+    QTest::newRow("key of another section") << QByteArray("[A]\r\nk=1\r\n[B]\r\nj=2\r\n") << "B"
+                                            << "k" << false << "";
+    QTest::newRow("empty value") << QByteArray("[S]\r\nk=\r\n") << "S"
+                                 << "k" << false << "";
+    QTest::newRow("missing section") << QByteArray("[S]\r\nk=1\r\n") << "T"
+                                     << "k" << false << "";
+    QTest::newRow("LF only") << QByteArray("[S]\nk=v\n") << "S"
+                             << "k" << true << "v";
+    QTest::newRow("CR only") << QByteArray("[S]\rk=v\r") << "S"
+                             << "k" << true << "v";
+    QTest::newRow("mixed line ends") << QByteArray("[A]\ra=1\n\r\n[S]\n\rj=2\rk=v") << "S"
+                                     << "k" << true << "v";
+    QTest::newRow("CR ends the value") << QByteArray("[S]\rk=v\r[T]\rk=w\r") << "S"
+                                       << "k" << true << "v";
+    QTest::newRow("no final line end") << QByteArray("[S]\r\nk=v") << "S"
+                                       << "k" << true << "v";
+    QTest::newRow("windows-1252") << QByteArray("[S]\r\nk=perch\xE8 \x80\r\n") << "S"
+                                  << "k" << true << QString::fromUtf8("perchè €");
+    QTest::newRow("second equals in value") << QByteArray("[S]\r\nk=a=b\r\n") << "S"
+                                            << "k" << true << "a=b";
+}
+
+void TestIni::read() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(bool, found);
+    QFETCH(QString, value);
+    ProgramFolder dir(file);
+    QString got = QStringLiteral("stale");
+    QCOMPARE(LeggiIni(dir.file("lampavista.ini"), section, key, got), found);
+    QCOMPARE(got, value);
+    // The snapshot that the acceptance rules read through answers alike.
+    got = QStringLiteral("stale");
+    QCOMPARE(IniSnapshot(dir.file("lampavista.ini")).Leggi(section, key, got), found);
+    QCOMPARE(got, value);
+}
+
+void TestIni::longValueIsCut() {
+    ProgramFolder dir("[S]\r\nk=" + QByteArray(600, 'x') + "\r\n");
+    QString got;
+    QVERIFY(LeggiIni(dir.file("lampavista.ini"), "S", "k", got));
+    QCOMPARE(got, QString(499, QLatin1Char('x')));
+    QVERIFY(!LeggiIni(dir.file("missing.ini"), "S", "k", got));
+    QCOMPARE(got, QString());
+}
+
+void TestIni::write_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("in place") << QByteArray("[A]\r\nk=1\r\nj=2\r\n") << "A"
+                              << "k"
+                              << "9" << QByteArray("[A]\r\nk=9\r\nj=2\r\n");
+    QTest::newRow("in place, other case") << QByteArray("[A]\r\n K = 1 \r\n") << "a"
+                                          << "k"
+                                          << "9" << QByteArray("[A]\r\nK=9\r\n");
+    QTest::newRow("names keep the file's spelling") << QByteArray("[Sec]\r\nKey=1\r\n") << "SEC"
+                                                    << "KEY"
+                                                    << "2" << QByteArray("[Sec]\r\nKey=2\r\n");
+    QTest::newRow("in place, CR only") << QByteArray("[A]\rk=1\rj=2\r") << "A"
+                                       << "j"
+                                       << "9" << QByteArray("[A]\rk=1\rj=9\r");
+    QTest::newRow("append key at end of section")
+        << QByteArray("[A]\r\nk=1\r\n\r\n[B]\r\nx=1\r\n") << "A"
+        << "n"
+        << "2" << QByteArray("[A]\r\nk=1\r\nn=2\r\n\r\n[B]\r\nx=1\r\n");
+    QTest::newRow("append key to last section without line end")
+        << QByteArray("[A]\r\nk=1") << "A"
+        << "n"
+        << "2" << QByteArray("[A]\r\nk=1\r\nn=2\r\n");
+    QTest::newRow("append key, CR only") << QByteArray("[A]\rk=1\r[B]\rx=1\r") << "A"
+                                         << "n"
+                                         << "2" << QByteArray("[A]\rk=1\rn=2\r\n[B]\rx=1\r");
+    QTest::newRow("append section after a CR") << QByteArray("[A]\rk=1\r") << "B"
+                                               << "n"
+                                               << "2" << QByteArray("[A]\rk=1\r[B]\r\nn=2\r\n");
+    QTest::newRow("append section") << QByteArray("[A]\r\nk=1\r\n") << "B"
+                                    << "n"
+                                    << "2" << QByteArray("[A]\r\nk=1\r\n[B]\r\nn=2\r\n");
+    QTest::newRow("empty value keeps the key") << QByteArray("[A]\r\nk=1\r\n") << "A"
+                                               << "k"
+                                               << "" << QByteArray("[A]\r\nk=\r\n");
+    QTest::newRow("unencodable character")
+        << QByteArray("[A]\r\n") << "A"
+        << "k" << QString::fromUtf8("a\u4e2db") << QByteArray("[A]\r\nk=a?b\r\n");
+}
+
+void TestIni::write() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    ProgramFolder dir(before);
+    QVERIFY(ScriviIni(dir.file("lampavista.ini"), section, key, value));
+    QCOMPARE(dir.read("lampavista.ini"), after);
+    QString got;
+    LeggiIni(dir.file("lampavista.ini"), section, key, got);
+    QCOMPARE(got, DaAnsi(AdAnsi(value)));
+}
+
+void TestIni::writeCreatesMissingFile() {
+    ProgramFolder dir;
+    QVERIFY(ScriviIni(dir.file("new.ini"), "VEICOLO", "Targa", "AB123CD"));
+    QCOMPARE(dir.read("new.ini"), QByteArray("[VEICOLO]\r\nTarga=AB123CD\r\n"));
+}
+
+void TestIni::writeKeepsUntouchedBytes() {
+    // Odd lines elsewhere in the file (comments, LF-only ends, trailing blanks) survive a write.
+    const QByteArray before = "; comment \r\n[A]\nk=1  \r\n  odd line\r\n[B]\r\nx = \"q\" \r\n\xE8\r\n";
+    ProgramFolder dir(before);
+    QVERIFY(ScriviIni(dir.file("lampavista.ini"), "B", "x", "z"));
+    QCOMPARE(dir.read("lampavista.ini"),
+             QByteArray("; comment \r\n[A]\nk=1  \r\n  odd line\r\n[B]\r\nx=z\r\n\xE8\r\n"));
+}
+
+void TestIni::writeIntoMissingFolderFails() {
+    ProgramFolder dir;
+    QVERIFY(!ScriviIni(dir.file("no/such/folder/x.ini"), "A", "k", "1"));
+}
+
+void TestIni::writeValueWithLineBreakStaysOneLine() {
+    ProgramFolder dir("[A]\r\nk=1\r\n");
+    QVERIFY(ScriviIni(dir.file("lampavista.ini"), "A", "k", "x\r\n[B]\r\ny=2"));
+    QString got;
+    QVERIFY(!LeggiIni(dir.file("lampavista.ini"), "B", "y", got));
+    QVERIFY(LeggiIni(dir.file("lampavista.ini"), "A", "k", got));
+    QCOMPARE(got, QStringLiteral("x  [B]  y=2"));
+}
+
+void TestIni::ansiRoundTrip() {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += char(b);
+    QCOMPARE(DaAnsi(all).size(), 256);
+    QCOMPARE(AdAnsi(DaAnsi(all)), all);
+    QCOMPARE(DaAnsi("\x80\xE0"), QString::fromUtf8("€à"));
+}
+
+void TestIni::caricaLingua() {
+    // The section read has CR-only line ends.
+    QByteArray file = "[EN]\r";
+    for (int i = 0; i < 10; ++i)
+        file += "00" + QByteArray::number(i) + "=text " + QByteArray::number(i) + "\r";
+    ProgramFolder dir;
+    dir.write("lingueMCTC.ini", "[IT]\r\n000=testo\r\n" + file);
+    stato().LinguaSel = "EN";
+    QStringList arr{"old"};
+    CaricaLingua(dir.file("lingueMCTC.ini"), 159, arr);
+    QCOMPARE(arr.size(), 160);
+    QCOMPARE(arr.at(0), QStringLiteral("text 0"));
+    QCOMPARE(arr.at(9), QStringLiteral("text 9"));
+    QCOMPARE(arr.count(QString()), 150);
+}
+
+void TestIni::caricaLinguaSeesChangedFile() {
+    ProgramFolder dir;
+    stato().LinguaSel = "IT";
+    dir.write("l.ini", "[IT]\r\n001=uno\r\n");
+    QStringList arr;
+    CaricaLingua(dir.file("l.ini"), 2, arr);
+    QCOMPARE(arr.at(1), QStringLiteral("uno"));
+    dir.write("l.ini", "[IT]\r\n001=due\r\n");
+    CaricaLingua(dir.file("l.ini"), 2, arr);
+    QCOMPARE(arr.at(1), QStringLiteral("due"));
+}
+
+void TestIni::caricaLinguaKeyNames() {
+    // Text n is the first key spelled as Format000(n), blanks around the name aside.
+    ProgramFolder dir;
+    stato().LinguaSel = "IT";
+    dir.write("l.ini", "[IT]\r\n01=two digits\r\n0001=four digits\r\n 002 =blanks\r\n003=first\r\n"
+                       "003=second\r\n00a=letter\r\n004x=suffix\r\n160=beyond\r\n01000=padded\r\n"
+                       "1000=thousand\r\n");
+    QStringList arr;
+    CaricaLingua(dir.file("l.ini"), 1000, arr);
+    QCOMPARE(arr.size(), 1001);
+    QCOMPARE(arr.at(1), QString());
+    QCOMPARE(arr.at(2), QStringLiteral("blanks"));
+    QCOMPARE(arr.at(3), QStringLiteral("first"));
+    QCOMPARE(arr.at(4), QString());
+    QCOMPARE(arr.at(160), QStringLiteral("beyond"));
+    QCOMPARE(arr.at(1000), QStringLiteral("thousand"));
+    CaricaLingua(dir.file("l.ini"), 159, arr);
+    QCOMPARE(arr.size(), 160);
+    QCOMPARE(arr.count(QString()), 158);
+}
+
+void TestIni::format000() {
+    QCOMPARE(Format000(5), QStringLiteral("005"));
+    QCOMPARE(Format000(67), QStringLiteral("067"));
+    QCOMPARE(Format000(159), QStringLiteral("159"));
+    QCOMPARE(Format000(1234), QStringLiteral("1234"));
+}
+
+void TestIni::elencoSezioni_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("last");
+    QTest::newRow("two") << "[A]\r\nk=1\r\n[B]\r\n" << QStringList{"A", "B"} << 1;
+    QTest::newRow("unclosed skipped") << "[A\r\n[B]" << QStringList{"B"} << 0;
+    QTest::newRow("inside a value") << "[A]\r\nk=x[y]z\r\n" << QStringList{"A", "y"} << 1;
+    QTest::newRow("names as they stand") << "[ A ]" << QStringList{" A "} << 0;
+    QTest::newRow("none") << "k=1" << QStringList{"untouched"} << -1;
+}
+
+void TestIni::elencoSezioni() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    QFETCH(int, last);
+    QStringList got{"untouched"};
+    QCOMPARE(ElencoSezioni(text, got), last);
+    QCOMPARE(got, names);
+}
+
+void TestIni::elencoChiavi() {
+    QStringList keys{"untouched"};
+    QCOMPARE(ElencoChiavi("a=1\r\nb=2\r\nc=x=y", keys), 3);
+    QCOMPARE(keys, (QStringList{"a", "b", "c", "c=x"}));
+    QCOMPARE(ElencoChiavi("\n=1", keys), 0);
+    QCOMPARE(keys, QStringList{""});
+    QStringList none{"untouched"};
+    QCOMPARE(ElencoChiavi("no equals", none), -1);
+    QCOMPARE(none, QStringList{"untouched"});
+}
+
+void TestIni::leggiFile() {
+    ProgramFolder dir;
+    QByteArray bytes(4097, 'a');
+    bytes[4096] = '\xE8';
+    dir.write("f.acc", bytes);
+    QString text = "x";
+    QCOMPARE(LeggiFile(dir.file("f.acc"), text), qint64(4097));
+    QCOMPARE(text.size(), 4098);
+    QCOMPARE(text.back(), QChar(0xE8));
+    dir.write("empty.acc", "");
+    QString untouched = "u";
+    QCOMPARE(LeggiFile(dir.file("empty.acc"), untouched), qint64(-1));
+    QCOMPARE(LeggiFile(dir.file("missing.acc"), untouched), qint64(-1));
+    QCOMPARE(untouched, QStringLiteral("u"));
+}
+
+void TestIni::esistePercorso() {
+    ProgramFolder dir("[A]\r\n");
+    dir.write(".hidden.ini", "x");
+    QVERIFY(EsistePercorso(dir.file("lampavista.ini"), kAttrNormale));
+    QVERIFY(!EsistePercorso(dir.file(".hidden.ini"), kAttrNormale));
+    QVERIFY(!EsistePercorso(dir.file("dati"), kAttrNormale));
+    QVERIFY(EsistePercorso(dir.file("dati/"), kAttrCartella));
+    QVERIFY(!EsistePercorso(dir.file("nothing/"), kAttrCartella));
+    QVERIFY(!EsistePercorso(QString(), kAttrNormale));
+}
+
+void TestIni::decodificaPwd_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("clear");
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("abc") << "bdf"
+                         << "abc"; // b-1, d-2, f-3
+    QTest::newRow("wraps below zero") << QString(QChar(1)) + QChar(1) << QString(QChar(0)) + QChar(0xFF);
+}
+
+void TestIni::decodificaPwd() {
+    QFETCH(QString, stored);
+    QFETCH(QString, clear);
+    QCOMPARE(DecodificaPwd(stored), clear);
+}
+
+void TestIni::leggiLocale() {
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QCOMPARE(LeggiLocale(LOCALE_SDECIMAL), QStringLiteral(","));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(LeggiLocale(LOCALE_SDECIMAL), QStringLiteral("."));
+    QCOMPARE(LeggiLocale(999), QString());
+    QLocale::setDefault(QLocale::system());
+}
+
+void TestIni::garbageReadsEmpty() {
+    QByteArray garbage;
+    for (int i = 0; i < 200000; ++i)
+        garbage += char((i * 7919) % 256);
+    QByteArray longLine = "[S]\r\nk" + QByteArray(3 * 1024 * 1024, '=') + "\r\n";
+    for (const QByteArray& file : {garbage, longLine, QByteArray("k=1\r\nj=2\r\n")}) {
+        ProgramFolder dir(file);
+        QString got;
+        QVERIFY(!LeggiIni(dir.file("lampavista.ini"), "GENERAL", "Debug", got));
+        QVERIFY(ScriviIni(dir.file("lampavista.ini"), "GENERAL", "Debug", "1"));
+        QVERIFY(LeggiIni(dir.file("lampavista.ini"), "GENERAL", "Debug", got));
+        QVERIFY(dir.read("lampavista.ini").startsWith(file));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestIni)
+#include "tst_ini.moc"

@@ -1,0 +1,85 @@
+// The real program under X: menu button 5 opens the workshop registry; a name with an accented letter
+// typed and confirmed lands in the settings file as its Windows-1252 bytes; edits closed with the close
+// button leave the file as it was.
+#include "support/e2e.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Opens the registry with menu button 5 (third column of the second row) and returns its client area.
+QRect OpenRegistry(const E2eProgram& program, QProcess* p) {
+    const int top = 11520 - 3 * 1050;
+    Click(Px(2 * 5120 + 2560), Px(top + 1050 + 525));
+    if (WaitForCount(program, p, 2).isEmpty())
+        return {};
+    for (const auto& w : program.waitForWindows(p))
+        if (w.second.width() < 1024)
+            return w.second;
+    return {};
+}
+
+// Clicks into the name box (left 240, top 400) and types `text` over what it holds.
+void TypeName(const QRect& registry, const QString& text) {
+    Click(registry.x() + Px(240 + 2000), registry.y() + Px(400 + 140));
+    Run("xdotool", {"key", "ctrl+a"});
+    Run("xdotool", {"type", "--delay", "30", text});
+}
+
+} // namespace
+
+class TestRegistry : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void okStoresAccentedName();
+    void closeWritesNothing();
+};
+
+void TestRegistry::init() {
+    if (!E2eProgram::HasDisplay())
+        QSKIP("no X display: the end-to-end tests run under Xvfb (./test.sh starts one)");
+}
+
+void TestRegistry::okStoresAccentedName() {
+    E2eProgram program;
+    QProcess* p = program.start();
+    QCOMPARE(program.waitForWindows(p).size(), 1);
+    const QRect registry = OpenRegistry(program, p);
+    QCOMPARE(registry.size(), QSize(Px(6330), Px(4605)));
+
+    TypeName(registry, QStringLiteral("Officina Forlì"));
+    // Ok: left 6450 - 4000, top 5010 - 1200, 1410 x 690.
+    Click(registry.x() + Px(2450 + 705), registry.y() + Px(3810 + 345));
+    QVERIFY(!WaitForCount(program, p, 1).isEmpty());
+    QCOMPARE(Setting(program, "Denominazione"), QByteArray("Officina Forl\xEC"));
+    QCOMPARE(Setting(program, "Lingua"), QByteArray("IT"));
+    QCOMPARE(p->state(), QProcess::Running);
+}
+
+void TestRegistry::closeWritesNothing() {
+    E2eProgram program;
+    const QByteArray before = Bytes(program.file("lampavista.ini"));
+    QProcess* p = program.start();
+    QCOMPARE(program.waitForWindows(p).size(), 1);
+    const QRect registry = OpenRegistry(program, p);
+    QVERIFY(registry.isValid());
+
+    TypeName(registry, QStringLiteral("Officina Cesena"));
+    // Leave the box for the address box, so the name counts as edited, then the close button
+    // (left 6450 - 1800).
+    Click(registry.x() + Px(240 + 2000), registry.y() + Px(1100 + 140));
+    Click(registry.x() + Px(4650 + 705), registry.y() + Px(3810 + 345));
+    QVERIFY(!WaitForCount(program, p, 1).isEmpty());
+    QCOMPARE(Bytes(program.file("lampavista.ini")), before);
+    QCOMPARE(p->state(), QProcess::Running);
+}
+
+QTEST_GUILESS_MAIN(TestRegistry)
+#include "tst_e2e_registry.moc"

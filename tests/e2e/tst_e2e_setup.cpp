@@ -1,0 +1,116 @@
+// The setup window of the real program under X with the instrument simulator on serial port 1: menu
+// button 1, a new operator and Ok write identity and operator to the instrument and store the operator;
+// picking the instrument model reads the instrument's identity and calibration into the settings file.
+#include "support/e2e.h"
+#include "testrun/simProcess.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// Menu button 1: second column of the first row (buttons 1050 twips high at the bottom).
+void MenuSetup() {
+    const int top = 11520 - 3 * 1050;
+    Click(Px(5120 + 2560), Px(top + 525));
+}
+
+// The setup window's Ok (left 4080, top 11520 - 1000, 2010 x 810).
+void Ok() {
+    Click(Px(4080 + 1005), Px(10520 + 405));
+}
+
+// The frames of the status poll and its answer "1".
+const QStringList kStato{"RX 02414243103603", "TX 02414243313903"};
+const QString kAck = "TX 02414243FF3903";
+
+} // namespace
+
+class TestSetup : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void operatorToInstrument();
+    void modelReadsInstrument();
+};
+
+void TestSetup::init() {
+    if (!E2eProgram::HasDisplay())
+        QSKIP("no X display: the end-to-end tests run under Xvfb (./test.sh starts one)");
+}
+
+void TestSetup::operatorToInstrument() {
+    SimProcess sim;
+    QVERIFY(sim.ready());
+    E2eProgram program;
+    QProcess* p = program.start({"LAMPAVISTA_COM1=" + sim.link()});
+    QCOMPARE(program.waitForWindows(p).size(), 1);
+
+    MenuSetup();
+    const auto windows = WaitForCount(program, p, 2, 10000);
+    QVERIFY(!windows.isEmpty());
+    for (const auto& w : windows)
+        QCOMPARE(w.second, QRect(0, 0, 1024, 768));
+
+    // The operator's box (row 5: left 200, top 400 + 3500, 2895 x 285).
+    Click(Px(200 + 1447), Px(3900 + 142));
+    Run("xdotool", {"type", "--delay", "20", "Neri"});
+    Ok();
+    // The instrument window writes identity and operator, closes 2 s after its final text, and the
+    // setup window closes behind it.
+    QVERIFY(!WaitForCount(program, p, 3, 10000).isEmpty());
+    QVERIFY(!WaitForCount(program, p, 1, 20000).isEmpty());
+    QCOMPARE(p->state(), QProcess::Running);
+    QCOMPARE(Setting(program, "Operatore"), QByteArray("Neri"));
+    // The shipped identity (model KT5, the other four fields empty), then the operator; frames worked
+    // out from the frame rule.
+    QCOMPARE(sim.wire(), (kStato + QStringList{"RX 02414243604B543517171717173103", kAck,
+                                               "RX 02414243804E65726917003703", kAck}));
+}
+
+void TestSetup::modelReadsInstrument() {
+    SimProcess sim({"--identity", "KT5,Ottica Srl,OM-77,SN-42,30/06/2031,Gialli", "--calibration",
+                    "900,40,110,210,310,410,510,610,710,810"});
+    QVERIFY(sim.ready());
+    E2eProgram program;
+    QProcess* p = program.start({"LAMPAVISTA_COM1=" + sim.link()});
+    QCOMPARE(program.waitForWindows(p).size(), 1);
+    MenuSetup();
+    QVERIFY(!WaitForCount(program, p, 2, 10000).isEmpty());
+
+    // The model list (row 30: left 12000, top 400 + 6000, 2395 wide): open it and take its entry.
+    Click(Px(12000 + 1197), Px(6400 + 140));
+    QVERIFY(!WaitForCount(program, p, 3, 10000).isEmpty());
+    Run("xdotool", {"key", "Return"});
+    // The instrument window reads identity and calibration and closes; the setup window stays.
+    QVERIFY(QTest::qWaitFor([&] { return sim.wire().size() == 6; }, 20000));
+    QVERIFY(!WaitForCount(program, p, 2, 20000).isEmpty());
+    // Status, identity and calibration asked once each, each answered.
+    const QStringList wire = sim.wire();
+    QCOMPARE(wire.filter(QRegularExpression("^RX ")),
+             (QStringList{kStato[0], "RX 02414243503403", "RX 02414243903803"}));
+    QCOMPARE(wire.size(), 6);
+    // The result is stored as the instrument window goes, the calibration last.
+    QVERIFY(QTest::qWaitFor([&] { return Setting(program, "S8") == "810"; }, 10000));
+    QCOMPARE(Setting(program, "Comm_Modello"), QByteArray("KT5"));
+    QCOMPARE(Setting(program, "Comm_Marca"), QByteArray("Ottica Srl"));
+    QCOMPARE(Setting(program, "Comm_NOmologazione"), QByteArray("OM-77"));
+    QCOMPARE(Setting(program, "Comm_NSerie"), QByteArray("SN-42"));
+    QCOMPARE(Setting(program, "Comm_ScadRevisione"), QByteArray("30/06/2031"));
+    QCOMPARE(Setting(program, "Operatore"), QByteArray("Gialli"));
+    const QByteArray calibrazione[10] = {"900", "40", "110", "210", "310", "410", "510", "610", "710", "810"};
+    QCOMPARE(Setting(program, "MaxManopola"), calibrazione[0]);
+    QCOMPARE(Setting(program, "MinManopola"), calibrazione[1]);
+    for (int i = 1; i <= 8; ++i)
+        QCOMPARE(Setting(program, "S" + QByteArray::number(i)), calibrazione[i + 1]);
+    QCOMPARE(Setting(program, "ModSeriale"), QByteArray("0"));
+
+    // Ok stores the model choice and closes the window.
+    Ok();
+    QVERIFY(!WaitForCount(program, p, 1, 10000).isEmpty());
+    QCOMPARE(Setting(program, "ModSeriale"), QByteArray("1"));
+    QCOMPARE(p->state(), QProcess::Running);
+}
+
+QTEST_GUILESS_MAIN(TestSetup)
+#include "tst_e2e_setup.moc"

@@ -1,0 +1,692 @@
+// The setup window as a real widget: what it shows for the stored settings (good, missing and
+// garbage), its layout, its key guards and checks, the unlock behind the password, the data folder,
+// and what Ok, the check boxes and the lists store and raise; the instrument exchanges run against
+// the simulator on a pseudo-terminal.
+#define QTEST_QPA_MOUSE_HANDLING
+#include "base/ini.h"
+#include "base/limits.h"
+#include "base/measurement.h"
+#include "base/state.h"
+#include "setup/frmSetupO.h"
+#include "setup/setupRows.h"
+#include "support/guisupport.h"
+#include "support/testsupport.h"
+#include "testrun/commSettings.h"
+#include "testrun/frmComm.h"
+#include "testrun/simProcess.h"
+#include "widgets/dlgPwd.h"
+#include "widgets/fields.h"
+#include "widgets/twips.h"
+#include "widgets/windows.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QByteArray kIni =
+    "[IMPOSTAZIONI]\r\nLingua=it\r\nPwd=\r\nCamReset=0\r\nModSeriale=0\r\n"
+    "[MCTC]\r\nIniFile=1\r\nControlloVisivo=0\r\nAllarmeAcustico=1\r\nAltezzaFaroAuto=0\r\n"
+    "Modalita=0\r\nEsce=0\r\nAlimentazione=0\r\nReteDati=/rete/dati/\r\n"
+    "DirDati=/locale/dati/\r\nReteRisultati=/rete/ris/\r\nDirRisultati=/locale/ris/\r\n"
+    "[PARAMETRI]\r\nLuxMaxAbb=150000\r\nLuxMaxAnab=90000\r\nLuxMinAbb=20000\r\n"
+    "LuxMinAnab=3750\r\nDevVertAbb=\r\nDevOrizAnab=abc\r\n"
+    "[LAMPAVISTA]\r\nComm_Modello=KT5\r\nComm_Marca=Acme\r\nComm_NOmologazione=OM1\r\n"
+    "Comm_NSerie=S9\r\nComm_ScadRevisione=31/12/2030\r\n"
+    "[VEICOLO]\r\nOperatore=Bianchi\r\n"
+    "[COMM]\r\nNum=1\r\nBaud=9600\r\nParity=N\r\nDataBit=8\r\nStopBit=1\r\n"
+    "[CALIBRAZIONE_COM]\r\nMaxManopola=9\r\nMinManopola=1\r\n";
+
+// Frames worked out from the frame rule (STX "ABC" command payload CHK ETX, CHK the last digit of the
+// byte sum modulo 256): the identity of kIni and the operator "Verdi".
+const QStringList kScritturaVerdi{
+    "RX 02414243103603",
+    "TX 02414243313903",
+    "RX 02414243604B54351741636D65174F4D311753391733312F31322F32303330173003",
+    "TX 02414243FF3903",
+    "RX 0241424380566572646917003903",
+    "TX 02414243FF3903",
+};
+
+QString Leggi(const QString& sezione, const QString& chiave) {
+    QString v;
+    LeggiIni(stato().FileIni, sezione, chiave, v);
+    return v;
+}
+
+QLineEdit* Casella(frmSetupO& f, int riga) {
+    return f.ctl->txt[f.DescSetup[riga].IndiceCtl];
+}
+QComboBox* Lista(frmSetupO& f, int riga) {
+    return f.ctl->cbo[f.DescSetup[riga].IndiceCtl];
+}
+QCheckBox* Spunta(frmSetupO& f, int riga) {
+    return f.ctl->chk[f.DescSetup[riga].IndiceCtl];
+}
+
+// Leaves the box of `riga` by Tab after typing `testo` over its text (nothing typed when null).
+void Lascia(frmSetupO& f, int riga, const QString& testo = QString()) {
+    QLineEdit* box = Casella(f, riga);
+    // A modal dialog closed before may have left no window active.
+    f.activateWindow();
+    QTRY_VERIFY(f.isActiveWindow());
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    if (!testo.isNull()) {
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, testo);
+    }
+    QTest::keyClick(box, Qt::Key_Tab);
+}
+
+// Types `pwd` into the password dialog as soon as it shows and ends it with Enter.
+void RispondiPassword(const QString& pwd) {
+    QuandoModale<dlgPwd>([pwd](dlgPwd* d) {
+        d->txtPwd->setText(pwd);
+        QTest::keyClick(d->txtPwd, Qt::Key_Return);
+    });
+}
+
+// Serial port 1 leads to the simulator; the instrument window's waits are a quarter as long.
+bool UsaSimulatore(SimProcess& sim) {
+    if (!sim.ready())
+        return false;
+    qputenv("LAMPAVISTA_COM1", sim.link().toLocal8Bit());
+    frmComm::ImpostaScalaTempo(0.25);
+    return true;
+}
+
+// The window's Notifica calls, with what the program state was at each.
+struct Eventi {
+    explicit Eventi(frmSetupO* f) {
+        QObject::connect(f, &frmSetupO::Notifica, [this](short& codice, const QVariant& param) {
+            registro << QStringLiteral("Notifica %1").arg(codice);
+            codici << codice;
+            QCOMPARE(param.toInt(), 0);
+            modalitaAllaNotifica << stato().gModalita;
+        });
+    }
+    QStringList registro;
+    QList<short> codici;
+    QList<bool> modalitaAllaNotifica;
+};
+
+} // namespace
+
+class TestFrmSetupO : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void caricamento_data();
+    void caricamento();
+    void senzaFileImpostazioni();
+    void disposizione_data();
+    void disposizione();
+    void tasti();
+    void limitiIntensita_data();
+    void limitiIntensita();
+    void parametroBloccatoNonTrattiene();
+    void cartellaDati_data();
+    void cartellaDati();
+    void okSenzaModifiche();
+    void okOrdineDelleAzioni();
+    void okSenzaStrumento();
+    void sceltaLinguaEPorta();
+    void fileAccettazione();
+    void modello_data();
+    void modello();
+    void scritturaFallita();
+
+private:
+    std::unique_ptr<ProgramFolder> folder_;
+};
+
+void TestFrmSetupO::init() {
+    QLocale::setDefault(QLocale::c());
+    folder_ = std::make_unique<ProgramFolder>(kIni);
+    ImpostaFinestraDati();
+    ReimpostaMisura();
+    ReimpostaComm();
+    stato().gIniFile = true;
+    stato().gModalita = false;
+    limiti().PwdSetup = QStringLiteral("segreto");
+    // No instrument unless a test starts the simulator: the port fails at once.
+    qputenv("LAMPAVISTA_COM1", folder_->file(QStringLiteral("no-instrument")).toLocal8Bit());
+    frmComm::ImpostaScalaTempo(0.05);
+}
+
+void TestFrmSetupO::cleanup() {
+    ChiudiFinestre();
+    QLocale::setDefault(QLocale::c());
+    frmComm::ImpostaScalaTempo(1.0);
+}
+
+void TestFrmSetupO::caricamento_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("linguaSel");
+    QTest::addColumn<bool>("locale"); // gModalita
+    QTest::addColumn<int>("lingua");
+    QTest::addColumn<int>("porta");
+    QTest::addColumn<bool>("fileAcc");
+    QTest::addColumn<QString>("cartella");
+    QTest::addColumn<QString>("chiaveCartella");
+
+    const QByteArray cartelle = "ReteDati=/r/\r\nDirDati=/l/\r\n";
+    QTest::newRow("fr, COM12, acceptance on, local")
+        << "[COMM]\r\nNum=12\r\n[MCTC]\r\nIniFile=1\r\n" + cartelle << "FR" << true << 1 << 11 << true
+        << "/l/"
+        << "DirDati";
+    QTest::newRow("other language, COM1, acceptance off, network")
+        << "[COMM]\r\nNum=1\r\n[MCTC]\r\nIniFile=0\r\n" + cartelle << "XX" << false << 0 << 0 << false
+        << "/r/"
+        << "ReteDati";
+    QTest::newRow("de, COM20, flag with blanks") << "[COMM]\r\nNum=20\r\n[MCTC]\r\nIniFile= 1 \r\n" + cartelle
+                                                 << "DE" << false << 4 << 19 << true << "/r/"
+                                                 << "ReteDati";
+    QTest::newRow("keys missing") << QByteArray("[MCTC]\r\n") << "EN" << false << 2 << 0 << false << ""
+                                  << "ReteDati";
+    QTest::newRow("garbage") << "[COMM]\r\nNum=abc\r\n[MCTC]\r\nIniFile=abc\r\n" + cartelle << "ES" << true
+                             << 3 << 0 << false << "/l/"
+                             << "DirDati";
+    QTest::newRow("port 0, greyed flag") << "[COMM]\r\nNum=0\r\n[MCTC]\r\nIniFile=2\r\n" + cartelle << "IT"
+                                         << false << 0 << 0 << false << "/r/"
+                                         << "ReteDati";
+    QTest::newRow("port 21") << "[COMM]\r\nNum=21\r\n[MCTC]\r\nIniFile=0\r\n" + cartelle << "IT" << false << 0
+                             << 0 << false << "/r/"
+                             << "ReteDati";
+    QTest::newRow("port 3.0") << "[COMM]\r\nNum=3.0\r\n[MCTC]\r\n" + cartelle << "IT" << false << 0 << 0
+                              << false << "/r/"
+                              << "ReteDati";
+}
+
+void TestFrmSetupO::caricamento() {
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, linguaSel);
+    QFETCH(bool, locale);
+    QFETCH(int, lingua);
+    QFETCH(int, porta);
+    QFETCH(bool, fileAcc);
+    QFETCH(QString, cartella);
+    QFETCH(QString, chiaveCartella);
+    folder_->write(QStringLiteral("lampavista.ini"), ini);
+    stato().LinguaSel = linguaSel;
+    stato().gModalita = locale;
+    stato().gIniFile = false;
+    // The lists show the texts loaded when the window opens.
+    const QString nomeLingua = TestoMctc(81 + lingua);
+    frmSetupO f;
+    QCOMPARE(Lista(f, rigaLingua)->currentIndex(), lingua);
+    QCOMPARE(Lista(f, rigaLingua)->currentText(), nomeLingua);
+    QCOMPARE(Lista(f, rigaPorta)->currentText(), QStringLiteral("COM%1").arg(porta + 1));
+    QCOMPARE(Lista(f, rigaModalita)->currentIndex(), locale ? 1 : 0);
+    QCOMPARE(Lista(f, rigaModello)->currentText(), QStringLiteral("KT5"));
+    QCOMPARE(Casella(f, rigaDati)->text(), cartella);
+    QCOMPARE(f.DescSetup[rigaDati].Chiave, chiaveCartella);
+    // A ticked acceptance box is a click at load: the row is marked changed and, although the start-up
+    // flag is off here, the mode and folder rows open.
+    QCOMPARE(Spunta(f, rigaFileAcc)->isChecked(), fileAcc);
+    QCOMPARE(f.DescSetup[rigaFileAcc].Modificato, fileAcc);
+    QCOMPARE(Lista(f, rigaModalita)->isEnabled(), fileAcc);
+    QCOMPARE(Casella(f, rigaDati)->isReadOnly(), !fileAcc);
+    QCOMPARE(f.ctl->lbl[rigaDati]->isEnabled(), fileAcc);
+    // Nothing else is marked changed at load; the three option boxes are disabled.
+    for (int r = 0; r <= kUltimaRigaSetup; ++r)
+        QVERIFY2(r == rigaFileAcc || !f.DescSetup[r].Modificato, qPrintable(QString::number(r)));
+    for (int r : {int(rigaAlimentazione), int(rigaAltezzaAuto), int(rigaCamReset)}) {
+        QVERIFY(!Spunta(f, r)->isEnabled());
+        QVERIFY(!f.ctl->lbl[r]->isEnabled());
+    }
+}
+
+void TestFrmSetupO::senzaFileImpostazioni() {
+    QFile::remove(stato().FileIni);
+    frmSetupO f;
+    for (int r = 0; r <= rigaUltimoParametro; ++r)
+        if (f.DescSetup[r].Tipo == tipoTesto)
+            QCOMPARE(Casella(f, r)->text(), QString());
+    for (QCheckBox* c : f.ctl->chk)
+        QVERIFY(!c->isChecked());
+    QCOMPARE(Lista(f, rigaPorta)->currentIndex(), 0);
+    QVERIFY(!QFile::exists(stato().FileIni));
+}
+
+void TestFrmSetupO::disposizione_data() {
+    QTest::addColumn<int>("pxW");
+    QTest::addColumn<int>("pxH");
+    QTest::newRow("1024 x 768") << 1024 << 768;
+    QTest::newRow("800 x 600") << 800 << 600;
+}
+
+void TestFrmSetupO::disposizione() {
+    QFETCH(int, pxW);
+    QFETCH(int, pxH);
+    stato().ScreenW = pxW * 15;
+    stato().ScreenH = pxH * 15;
+    frmSetupO f;
+    f.show();
+    const auto& d = f.DescSetup;
+    // Every control and label where its row says.
+    for (int r = 0; r <= kUltimaRigaSetup; ++r) {
+        QWidget* c = d[r].Tipo == tipoTesto   ? static_cast<QWidget*>(f.ctl->txt[d[r].IndiceCtl])
+                     : d[r].Tipo == tipoCombo ? static_cast<QWidget*>(f.ctl->cbo[d[r].IndiceCtl])
+                                              : static_cast<QWidget*>(f.ctl->chk[d[r].IndiceCtl]);
+        QCOMPARE(c->pos(), QPoint(Px(d[r].Sx), Px(d[r].Alto)));
+        if (d[r].Etichetta != -1)
+            QCOMPARE(f.ctl->lbl[r]->pos(), QPoint(Px(d[r].EtSx), Px(d[r].EtAlto)));
+        QCOMPARE(f.ctl->lbl[r]->isVisible(), d[r].Etichetta != -1 && r != rigaRisultati);
+    }
+    QVERIFY(!Casella(f, rigaRisultati)->isVisible());
+    QCOMPARE(f.windowTitle(), TestoMctc(1));
+    QCOMPARE(f.cmd[0]->text(), QStringLiteral("Ok"));
+    QCOMPARE(f.cmd[1]->text(), TestoMctc(4));
+    QVERIFY(!f.cmd[0]->icon().isNull() && !f.cmd[1]->icon().isNull());
+    QCOMPARE(f.lblDes[0]->text(), TestoMctc(32));
+    QCOMPARE(f.lblDes[1]->text(), TestoMctc(31));
+    QVERIFY(!f.lblDes[0]->isEnabled());
+    if (pxW == 1024) {
+        // On the design screen every scaling is the identity.
+        QCOMPARE(d[0].Sx, short(200));
+        QCOMPARE(d[5].Alto, short(400 + 3500));
+        QCOMPARE(d[5].EtAlto, short(400 + 3500 - 200));
+        QCOMPARE(d[7].Sx, short(200 + 3595));
+        QCOMPARE(d[7].Alto, short(400 + 5500));
+        QCOMPARE(d[7].EtSx, short(200));
+        QCOMPARE(d[18].Sx, short(200 + 6990));
+        QCOMPARE(d[18].Alto, short(400 + 9000));
+        QCOMPARE(d[21].Alto, short(400 + 1700));
+        QCOMPARE(d[28].Alto, short(400 + 4800));
+        QCOMPARE(d[28].EtSx, short(5400));
+        QCOMPARE(d[31].Sx, short(12000));
+        QCOMPARE(d[31].Alto, short(8400));
+        QCOMPARE(Casella(f, 0)->width(), Px(2895));
+        QCOMPARE(Casella(f, rigaDati)->width(), Px(3095));
+        QCOMPARE(Lista(f, rigaPorta)->width(), Px(2395));
+        QCOMPARE(f.cmd[0]->geometry(), RectTw(4080, 11520 - 1000, 2010, 810));
+        QCOMPARE(f.cmd[1]->geometry(), RectTw(9080, 11520 - 1000, 2010, 810));
+        QCOMPARE(f.cmd[0]->font().pointSize(), 14);
+        QCOMPARE(f.lblDes[1]->pos(), QPoint(Px(200 + 3595 + 3400), Px(400 + 5200)));
+        QCOMPARE(CorniciDisegnate(&f), (QList<QRect>{QRect(QPoint(100, 100), QPoint(3500, 4500)),
+                                                     QRect(QPoint(100, 5000), QPoint(11000, 10000)),
+                                                     QRect(QPoint(4500, 100), QPoint(9000, 4500)),
+                                                     QRect(QPoint(9500, 100), QPoint(13500, 4000)),
+                                                     QRect(QPoint(11500, 6000), QPoint(15000, 7000)),
+                                                     QRect(QPoint(11500, 8000), QPoint(15000, 9000))}));
+    } else {
+        // 800 x 600: the buttons keep their designed font size.
+        QCOMPARE(d[0].Sx, short(156));
+        QCOMPARE(d[31].Sx, short(9375));
+        QCOMPARE(f.cmd[0]->font().pointSizeF(), 9.75);
+        QCOMPARE(f.cmd[1]->geometry(), RectTw(7094, 9000 - 781, 1570, 633));
+    }
+}
+
+void TestFrmSetupO::tasti() {
+    frmSetupO f;
+    f.show();
+    Eventi eventi(&f);
+    // Locked rows swallow typed keys; so does every list.
+    for (int r : {0, 4, int(rigaPrimoLimite)}) {
+        const QString prima = Casella(f, r)->text();
+        Casella(f, r)->setFocus();
+        QTest::keyClicks(Casella(f, r), QStringLiteral("x9"));
+        QCOMPARE(Casella(f, r)->text(), prima);
+    }
+    for (int r : {int(rigaLingua), int(rigaPorta)}) {
+        QComboBox* box = Lista(f, r);
+        const int prima = box->currentIndex();
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("cIngl "));
+        QCOMPARE(box->currentIndex(), prima);
+        QVERIFY(!f.DescSetup[r].Modificato);
+    }
+    QVERIFY(eventi.codici.isEmpty());
+    // The operator's row takes them.
+    Lascia(f, rigaOperatore, QStringLiteral("Rossi"));
+    QCOMPARE(f.DescSetup[rigaOperatore].Valore, QStringLiteral("Rossi"));
+    QVERIFY(f.DescSetup[rigaOperatore].Modificato);
+}
+
+void TestFrmSetupO::limitiIntensita_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<bool>("accettato");
+    QTest::newRow("decimal comma in Italian") << "it_IT"
+                                              << "segreto"
+                                              << "1234,5" << true;
+    QTest::newRow("decimal point in C") << "C"
+                                        << "segreto"
+                                        << "95000.5" << true;
+    QTest::newRow("not a number") << "it_IT"
+                                  << "segreto"
+                                  << "12a" << false;
+    QTest::newRow("wrong password") << "C"
+                                    << "Segreto" << QString() << false;
+    QTest::newRow("no password typed") << "C"
+                                       << "" << QString() << false;
+}
+
+void TestFrmSetupO::limitiIntensita() {
+    QFETCH(QString, locale);
+    QFETCH(QString, password);
+    QFETCH(QString, testo);
+    QFETCH(bool, accettato);
+    QLocale::setDefault(QLocale(locale));
+    MessaggiCatturati messaggi;
+    auto* f = new frmSetupO;
+    f->show();
+    QVERIFY(Casella(*f, rigaPrimoLimite)->isReadOnly());
+
+    RispondiPassword(password);
+    Spunta(*f, rigaSblocco)->click();
+    const bool giusta = password == limiti().PwdSetup;
+    QCOMPARE(Spunta(*f, rigaSblocco)->isChecked(), giusta);
+    for (int r = rigaPrimoParametro; r <= rigaUltimoParametro; ++r) {
+        const bool aperta = giusta && r >= rigaPrimoLimite && r <= rigaUltimoLimite;
+        QCOMPARE(Casella(*f, r)->isReadOnly(), !aperta);
+        QCOMPARE(f->DescSetup[r].Modificabile, aperta);
+    }
+    QCOMPARE(f->lblDes[0]->isEnabled(), giusta);
+    if (!giusta)
+        return;
+
+    Lascia(*f, rigaPrimoLimite, testo);
+    if (!accettato) {
+        QTRY_COMPARE(messaggi.testi, QStringList{TestoMctc(kTxtValoreNonValido)});
+        QTRY_VERIFY(Casella(*f, rigaPrimoLimite)->hasFocus());
+        QVERIFY(!f->DescSetup[rigaPrimoLimite].Modificato);
+        delete f;
+        return;
+    }
+    QVERIFY(messaggi.testi.isEmpty());
+    QPointer<frmSetupO> w(f);
+    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+    QTRY_VERIFY(w.isNull());
+    // Stored exactly as typed.
+    QCOMPARE(Leggi("PARAMETRI", "LuxMaxAnab"), testo);
+}
+
+void TestFrmSetupO::parametroBloccatoNonTrattiene() {
+    // A locked parameter whose stored value is empty (DevVertAbb) or not a number (DevOrizAnab) lets
+    // the focus go: it is not checked.
+    MessaggiCatturati messaggi;
+    frmSetupO f;
+    f.show();
+    for (int r : {7, 10}) {
+        Lascia(f, r);
+        QTRY_VERIFY(!Casella(f, r)->hasFocus());
+        QVERIFY(f.DescSetup[r].Modificato);
+    }
+    QCOMPARE(Casella(f, 7)->text(), QStringLiteral("abc"));
+    QVERIFY(messaggi.testi.isEmpty());
+}
+
+void TestFrmSetupO::cartellaDati_data() {
+    QTest::addColumn<QString>("cartella"); // under the test's folder; "" = nothing typed
+    QTest::addColumn<bool>("barra");       // typed with its final separator
+    QTest::addColumn<bool>("esiste");
+    QTest::addColumn<bool>("passaALocale"); // the mode row switched to local before
+    QTest::addColumn<QString>("chiaveDati");
+    QTest::addColumn<QString>("chiaveRisultati");
+    QTest::newRow("existing, no separator, network") << "acc" << false << true << false << "ReteDati"
+                                                     << "ReteRisultati";
+    QTest::newRow("existing, separator, switched to local") << "acc" << true << true << true << "DirDati"
+                                                            << "DirRisultati";
+    QTest::newRow("missing folder") << "nowhere" << false << false << false << "ReteDati"
+                                    << "ReteRisultati";
+}
+
+void TestFrmSetupO::cartellaDati() {
+    QFETCH(QString, cartella);
+    QFETCH(bool, barra);
+    QFETCH(bool, esiste);
+    QFETCH(bool, passaALocale);
+    QFETCH(QString, chiaveDati);
+    QFETCH(QString, chiaveRisultati);
+    const QString percorso = folder_->file(cartella);
+    if (esiste)
+        QVERIFY(QDir().mkpath(percorso));
+    MessaggiCatturati messaggi;
+    frmSetupO f;
+    f.show();
+    if (passaALocale) {
+        ScegliVoce(Lista(f, rigaModalita), 1);
+        // The folder rows show the local keys at once.
+        QCOMPARE(Casella(f, rigaDati)->text(), QStringLiteral("/locale/dati/"));
+        QCOMPARE(f.DescSetup[rigaRisultati].Valore, QStringLiteral("/locale/ris/"));
+    }
+    const QByteArray prima = folder_->read("lampavista.ini");
+    Lascia(f, rigaDati, barra ? percorso + "/" : percorso);
+    QCOMPARE(Casella(f, rigaDati)->text(), percorso + "/");
+    QVERIFY(f.DescSetup[rigaDati].Modificato);
+    QVERIFY(messaggi.testi.isEmpty());
+    if (!esiste) {
+        QCOMPARE(folder_->read("lampavista.ini"), prima);
+        return;
+    }
+    QCOMPARE(Leggi("MCTC", chiaveDati), percorso + "/");
+    QCOMPARE(Leggi("MCTC", chiaveRisultati), percorso + "/");
+    // The other mode's folders stay as they were.
+    const bool rete = chiaveDati.startsWith("Rete");
+    QCOMPARE(Leggi("MCTC", rete ? "DirDati" : "ReteDati"), rete ? "/locale/dati/" : "/rete/dati/");
+}
+
+void TestFrmSetupO::okSenzaModifiche() {
+    // The flags stored as "1" are written back unchanged and the acceptance row raises 4; nothing else
+    // changes, the window closes and the MCTC folders are recomputed.
+    stato().gCartellaAcc = QStringLiteral("stale/");
+    auto* f = new frmSetupO;
+    f->show();
+    Eventi eventi(f);
+    QPointer<frmSetupO> w(f);
+    const QByteArray prima = folder_->read("lampavista.ini");
+    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+    QCOMPARE(eventi.codici, (QList<short>{4, 1}));
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(folder_->read("lampavista.ini"), prima);
+    QCOMPARE(stato().gCartellaAcc, QStringLiteral("/rete/dati/ESITO/"));
+    QVERIFY(stato().gAllarmeAcustico);
+}
+
+void TestFrmSetupO::okOrdineDelleAzioni() {
+    // Operator, mode and acceptance box changed before one Ok: the settings are written first, then the
+    // instrument window writes identity and operator, then the mode and folders change, then the
+    // acceptance flag and Notifica 4, then Notifica 1.
+    SimProcess sim;
+    QVERIFY(UsaSimulatore(sim));
+    auto* f = new frmSetupO;
+    f->show();
+    Eventi eventi(f);
+    QStringList& registro = eventi.registro;
+    QuandoModale<frmComm>([&registro](frmComm* c) {
+        registro << QStringLiteral("instrument, operator stored %1, local %2")
+                        .arg(Leggi("VEICOLO", "Operatore"))
+                        .arg(stato().gModalita);
+        QCOMPARE(c->ModeService, quint8(msScriviIdentita));
+    });
+    Lascia(*f, rigaOperatore, QStringLiteral("Verdi"));
+    ScegliVoce(Lista(*f, rigaModalita), 1);
+    Spunta(*f, rigaFileAcc)->click();
+    QVERIFY(!Lista(*f, rigaModalita)->isEnabled());
+    QPointer<frmSetupO> w(f);
+    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+    QTRY_VERIFY(w.isNull());
+
+    QCOMPARE(registro,
+             (QStringList{"instrument, operator stored Verdi, local 0", "Notifica 4", "Notifica 1"}));
+    QCOMPARE(eventi.modalitaAllaNotifica, (QList<bool>{true, true}));
+    QCOMPARE(sim.wire(), kScritturaVerdi);
+    QCOMPARE(misura().DatiStrumento, (QStringList{"KT5", "Acme", "OM1", "S9", "31/12/2030", "Verdi"}));
+    QCOMPARE(Leggi("MCTC", "Modalita"), QStringLiteral("1"));
+    QCOMPARE(Leggi("MCTC", "IniFile"), QStringLiteral("0"));
+    QVERIFY(stato().gModalita);
+    QVERIFY(!stato().gIniFile);
+    QCOMPARE(stato().gCartellaAcc, QStringLiteral("/locale/dati/DIR_FAR/"));
+    // The write completed with no model read in this run: the calibration is untouched.
+    QCOMPARE(Leggi("CALIBRAZIONE_COM", "MaxManopola"), QStringLiteral("9"));
+    QCOMPARE(Leggi("CALIBRAZIONE_COM", "S1"), QString());
+}
+
+void TestFrmSetupO::okSenzaStrumento() {
+    // No instrument: the instrument window fails, Ok still stores everything and closes.
+    auto* f = new frmSetupO;
+    f->show();
+    Eventi eventi(f);
+    QList<short> esitoComm;
+    QuandoModale<frmComm>([&esitoComm](frmComm* c) {
+        QObject::connect(c, &frmComm::Notifica,
+                         [&esitoComm](short& codice, const QVariant&) { esitoComm << codice; });
+    });
+    Lascia(*f, rigaOperatore, QStringLiteral("Neri"));
+    QPointer<frmSetupO> w(f);
+    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(esitoComm, QList<short>{ntfCommFallito});
+    QCOMPARE(eventi.codici, (QList<short>{4, 1}));
+    QCOMPARE(Leggi("VEICOLO", "Operatore"), QStringLiteral("Neri"));
+}
+
+void TestFrmSetupO::sceltaLinguaEPorta() {
+    stato().gIniFile = false;
+    folder_->write("lampavista.ini", QByteArray(kIni).replace("IniFile=1", "IniFile=0"));
+    auto* f = new frmSetupO;
+    f->show();
+    Eventi eventi(f);
+    // English: LinguaSel and Notifica 2 at once, the labels recaptioned; the results folder's label
+    // stays hidden.
+    ScegliVoce(Lista(*f, rigaLingua), 2);
+    QCOMPARE(stato().LinguaSel, QStringLiteral("EN"));
+    QCOMPARE(eventi.codici, QList<short>{2});
+    QCOMPARE(f->ctl->lbl[rigaOperatore]->text(), TestoMctc(142));
+    QCOMPARE(f->ctl->lbl[rigaOperatore]->text(), QStringLiteral("Operator"));
+    QCOMPARE(f->cmd[1]->text(), QStringLiteral("Periodic verification"));
+    QCOMPARE(f->lblDes[0]->text(), QStringLiteral("Dipped beam"));
+    QVERIFY(!f->ctl->lbl[rigaRisultati]->isVisible());
+    QCOMPARE(f->cmd[0]->text(), QStringLiteral("Ok"));
+
+    ScegliVoce(Lista(*f, rigaPorta), 11);
+    QCOMPARE(Lista(*f, rigaPorta)->currentText(), QStringLiteral("COM12"));
+    QPointer<frmSetupO> w(f);
+    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(eventi.codici, (QList<short>{2, 1}));
+    QCOMPARE(Leggi("IMPOSTAZIONI", "Lingua"), QStringLiteral("en"));
+    QCOMPARE(Leggi("COMM", "Num"), QStringLiteral("12"));
+}
+
+void TestFrmSetupO::fileAccettazione() {
+    auto* f = new frmSetupO;
+    f->show();
+    Eventi eventi(f);
+    QVERIFY(Lista(*f, rigaModalita)->isEnabled());
+    Spunta(*f, rigaFileAcc)->click();
+    // Locked at once.
+    QVERIFY(!Lista(*f, rigaModalita)->isEnabled());
+    QVERIFY(Casella(*f, rigaDati)->isReadOnly());
+    QVERIFY(!f->ctl->lbl[rigaModalita]->isEnabled());
+    QVERIFY(!f->DescSetup[rigaDati].Modificabile);
+    Spunta(*f, rigaFileAcc)->click();
+    QVERIFY(Lista(*f, rigaModalita)->isEnabled());
+    QVERIFY(!Casella(*f, rigaDati)->isReadOnly());
+    Spunta(*f, rigaFileAcc)->click();
+    QPointer<frmSetupO> w(f);
+    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(eventi.codici, (QList<short>{4, 1}));
+    QCOMPARE(Leggi("MCTC", "IniFile"), QStringLiteral("0"));
+    QVERIFY(!stato().gIniFile);
+}
+
+void TestFrmSetupO::modello_data() {
+    QTest::addColumn<QStringList>("argomenti");
+    QTest::addColumn<QStringList>("identita"); // LAMPAVISTA keys, then the operator, after the pick
+    QTest::addColumn<QString>("maxManopola");
+    QTest::addColumn<QString>("s8");
+    QTest::newRow("identity with operator")
+        << QStringList{"--identity", "KT5,Ottica,OM-77,SN-42,30/06/2031,Gialli", "--calibration",
+                       "900,40,110,210,310,410,510,610,710,810"}
+        << QStringList{"KT5", "Ottica", "OM-77", "SN-42", "30/06/2031", "Gialli"} << "900"
+        << "810";
+    // Five identity fields: the reply's check character is not taken for an operator.
+    QTest::newRow("identity without operator")
+        << QStringList{}
+        << QStringList{"KT5", "Lampavista Sim", "OM-0001", "SIM00001", "31/12/2030", "Bianchi"} << "950"
+        << "800";
+    QTest::newRow("silent instrument")
+        << QStringList{"--silence", "100"} << QStringList{"KT5", "Acme", "OM1", "S9", "31/12/2030", "Bianchi"}
+        << "9"
+        << "";
+}
+
+void TestFrmSetupO::modello() {
+    QFETCH(QStringList, argomenti);
+    QFETCH(QStringList, identita);
+    QFETCH(QString, maxManopola);
+    QFETCH(QString, s8);
+    SimProcess sim(argomenti);
+    QVERIFY(UsaSimulatore(sim));
+    auto* f = new frmSetupO;
+    f->show();
+    Eventi eventi(f);
+    ScegliVoce(Lista(*f, rigaModello), 0);
+
+    const char* chiavi[5] = {"Comm_Modello", "Comm_Marca", "Comm_NOmologazione", "Comm_NSerie",
+                             "Comm_ScadRevisione"};
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(Leggi("LAMPAVISTA", chiavi[i]), identita[i]);
+        QCOMPARE(Casella(*f, i)->text(), identita[i]);
+    }
+    QCOMPARE(Leggi("VEICOLO", "Operatore"), identita[5]);
+    QCOMPARE(Casella(*f, rigaOperatore)->text(), identita[5]);
+    QCOMPARE(Leggi("CALIBRAZIONE_COM", "MaxManopola"), maxManopola);
+    QCOMPARE(Leggi("CALIBRAZIONE_COM", "S8"), s8);
+    QCOMPARE(Lista(*f, rigaModello)->currentIndex(), 0);
+    // The rows keep their loaded values: Ok does not write the boxes back.
+    QCOMPARE(f->DescSetup[1].Valore, QStringLiteral("Acme"));
+    QVERIFY(!f->DescSetup[rigaOperatore].Modificato);
+    QVERIFY(eventi.codici.isEmpty());
+
+    QPointer<frmSetupO> w(f);
+    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(Leggi("IMPOSTAZIONI", "ModSeriale"), QStringLiteral("1"));
+    QCOMPARE(eventi.codici, (QList<short>{4, 4, 1}));
+    QCOMPARE(Leggi("LAMPAVISTA", "Comm_Marca"), identita[1]);
+}
+
+void TestFrmSetupO::scritturaFallita() {
+    // The settings file's folder is gone: Ok reports the first setting it could not save and stays
+    // open with the operator's entries.
+    MessaggiCatturati messaggi;
+    auto* f = new frmSetupO;
+    f->show();
+    Eventi eventi(f);
+    Lascia(*f, rigaOperatore, QStringLiteral("Rossi"));
+    stato().FileIni = folder_->file("gone/lampavista.ini");
+    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+    QTRY_COMPARE(messaggi.testi.size(), 1);
+    // The first changed row in order (the box that had the focus at opening counts as left).
+    int primo = 0;
+    while (!f->DescSetup[primo].Modificato)
+        ++primo;
+    const tCampo& c = f->DescSetup[primo];
+    QVERIFY2(messaggi.testi[0].contains("[" + c.Sezione + "] " + c.Chiave), qPrintable(messaggi.testi[0]));
+    QVERIFY(messaggi.testi[0].contains(stato().FileIni));
+    QVERIFY(eventi.codici.isEmpty());
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->DescSetup[rigaOperatore].Valore, QStringLiteral("Rossi"));
+    delete f;
+}
+
+QTEST_MAIN(TestFrmSetupO)
+#include "tst_frmSetupO.moc"

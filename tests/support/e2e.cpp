@@ -1,0 +1,128 @@
+#include "support/e2e.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+QString Run(const QString& program, const QStringList& args, int ms) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(ms))
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+void Click(int x, int y) {
+    Run("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
+}
+
+QByteArray Setting(const E2eProgram& program, const QByteArray& key) {
+    QFile f(program.file("lampavista.ini"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key + '='))
+            return line.mid(key.size() + 1).trimmed();
+    return {};
+}
+
+E2eProgram::E2eProgram() {
+    const QString source = qEnvironmentVariable("LAMPAVISTA_PROGRAM_DIR");
+    QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(source).relativeFilePath(path);
+        if (relative.endsWith(QStringLiteral(".lock")))
+            continue;
+        QDir().mkpath(QFileInfo(file(relative)).absolutePath());
+        QFile::copy(path, file(relative));
+    }
+    QFile::setPermissions(file("lampavista"), QFile::permissions(source + "/lampavista"));
+    // The built folder's settings file may hold what someone's run of the program saved: every test
+    // starts from the settings as shipped.
+    QFile::remove(file("lampavista.ini"));
+    QFile::copy(qEnvironmentVariable("LAMPAVISTA_SOURCE_DIR") + "/program/lampavista.ini",
+                file("lampavista.ini"));
+    QFile::setPermissions(file("lampavista.ini"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}
+
+E2eProgram::~E2eProgram() {
+    for (QProcess* p : processes_) {
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+        delete p;
+    }
+}
+
+bool E2eProgram::HasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+void E2eProgram::write(const QString& name, const QByteArray& bytes) const {
+    QDir().mkpath(QFileInfo(file(name)).absolutePath());
+    QFile f(file(name));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+void E2eProgram::remove(const QString& name) const {
+    QFile::remove(file(name));
+}
+
+QProcess* E2eProgram::start(const QStringList& extraEnv) {
+    auto* p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    for (const QString& kv : extraEnv)
+        env.insert(kv.section('=', 0, 0), kv.section('=', 1));
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(file("lampavista"), {});
+    p->waitForStarted(5000);
+    processes_.append(p);
+    return p;
+}
+
+E2eWindows E2eProgram::waitForWindows(QProcess* process, int ms) const {
+    QElapsedTimer clock;
+    clock.start();
+    const QString pid = QString::number(process->processId());
+    do {
+        QList<std::pair<QString, QRect>> out;
+        const QStringList ids =
+            Run("xdotool", {"search", "--onlyvisible", "--pid", pid}).split('\n', Qt::SkipEmptyParts);
+        for (const QString& id : ids) {
+            const QString info = Run("xdotool", {"getwindowgeometry", "--shell", id});
+            QHash<QString, int> v;
+            for (const QString& line : info.split('\n', Qt::SkipEmptyParts))
+                v.insert(line.section('=', 0, 0), line.section('=', 1).toInt());
+            out.append({id, QRect(v["X"], v["Y"], v["WIDTH"], v["HEIGHT"])});
+        }
+        if (!out.isEmpty())
+            return out;
+        QTest::qWait(100);
+    } while (clock.elapsed() < ms && process->state() == QProcess::Running);
+    return {};
+}
+
+E2eWindows WaitFor(const E2eProgram& program, QProcess* p, const std::function<bool(const E2eWindows&)>& done,
+                   int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms && p->state() == QProcess::Running) {
+        const E2eWindows windows = program.waitForWindows(p, 1000);
+        if (done(windows))
+            return windows;
+        QTest::qWait(50);
+    }
+    return {};
+}
+
+E2eWindows WaitForCount(const E2eProgram& program, QProcess* p, int count, int ms) {
+    return WaitFor(
+        program, p, [count](const E2eWindows& w) { return w.size() == count; }, ms);
+}

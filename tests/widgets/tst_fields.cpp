@@ -1,0 +1,391 @@
+// The field engine over a table with one row of each kind, and the check that runs before a text box
+// loses the focus. Mouse input goes through the window system, as real clicks do.
+#define QTEST_QPA_MOUSE_HANDLING
+#include "base/fieldformat.h"
+#include "base/state.h"
+#include "support/testsupport.h"
+#include "widgets/fields.h"
+#include "widgets/twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QByteArray kIni = "[PROVA]\r\n"
+                        "Testo=ciao\r\n"
+                        "Sola=fisso\r\n"
+                        "Data=24031999\r\n"
+                        "Data7=2403199\r\n"
+                        "Ora=083015\r\n"
+                        "Scelta=a\r\n"
+                        "SpuntaS=S\r\n"
+                        "SpuntaN=N\r\n"
+                        "Spunta1=1\r\n"
+                        "Nascosto=valore\r\n";
+
+// A data window following the engine's pattern, with counters on its handlers.
+class Finestra : public QWidget {
+public:
+    Finestra() {
+        resize(900, 700);
+        ctl = new Controlli(this);
+        ctl->txt[0]->resize(Px(2000), Px(285));
+        pulsante = new QPushButton(QStringLiteral("Ok"), this);
+        pulsante->setGeometry(700, 600, 150, 40);
+        connect(pulsante, &QPushButton::clicked, this, [this] { ++clic; });
+        ctl->txt_Validate = [this](int i, bool& Cancel) {
+            ++convalide;
+            const int r = RigaDi(ctl->txt[i]);
+            if (rifiuta) {
+                Cancel = true;
+                return;
+            }
+            campi[r].Modificato = true;
+            campi[r].Valore = ctl->txt[i]->text();
+        };
+        ctl->txt_KeyPress = [this](int i, int& KeyAscii) {
+            const int r = RigaDi(ctl->txt[i]);
+            if (!campi[r].Modificabile || KeyAscii == 'x')
+                KeyAscii = 0;
+        };
+        ctl->chk_Click = [this](int i) { ++clicChk[RigaDi(ctl->chk[i])]; };
+        ctl->cbo_Click = [this](int i) { ++clicCbo[RigaDi(ctl->cbo[i])]; };
+    }
+    Controlli* ctl;
+    QVector<tCampo> campi;
+    QPushButton* pulsante;
+    int clic = 0;
+    int convalide = 0;
+    bool rifiuta = false;
+    QMap<int, int> clicChk, clicCbo;
+};
+
+struct RigaProva {
+    quint8 tipo;
+    const char* chiave;
+    short etichetta;
+    bool modificabile;
+    short formato;
+    short predefinito;
+};
+
+// One row of each kind: editable and read-only text, the two formats, a combo box, check boxes
+// read as "S", "N" and "1", a row without a control, a row without a key, one without a label.
+const RigaProva kRighe[] = {
+    {1, "Testo", 58, true, -1, 0},    // 0
+    {1, "Sola", 45, false, -1, 0},    // 1
+    {1, "Data", 60, true, 0, 0},      // 2
+    {1, "Data7", 37, true, 0, 0},     // 3
+    {1, "Ora", 57, true, 1, 0},       // 4
+    {2, "Scelta", 62, true, -1, 2},   // 5
+    {4, "SpuntaS", 47, true, -1, 0},  // 6
+    {4, "SpuntaN", 10, true, -1, 1},  // 7
+    {4, "Spunta1", 51, true, -1, 0},  // 8
+    {0, "Nascosto", 52, true, -1, 0}, // 9
+    {1, "", 142, true, -1, 0},        // 10
+    {1, "Testo", -1, true, -1, 0},    // 11
+};
+constexpr int kUltima = int(std::size(kRighe)) - 1;
+
+void Riempi(Finestra& f) {
+    InitCampi(f.campi, kUltima);
+    for (int i = 0; i <= kUltima; ++i) {
+        tCampo& c = f.campi[i];
+        const RigaProva& d = kRighe[i];
+        c.Tipo = d.tipo;
+        c.Etichetta = d.etichetta;
+        c.Sezione = QStringLiteral("PROVA");
+        c.Chiave = QLatin1String(d.chiave);
+        c.FileOrigine = stato().FileIni;
+        c.Modificabile = d.modificabile;
+        c.EtichettaSegue = i == 1 ? 1 : 0;
+        c.Formato = d.formato;
+        c.Predefinito = d.predefinito;
+        c.Sx = short(3000);
+        c.Alto = short(300 + 450 * i);
+        c.EtSx = 150;
+        c.EtAlto = c.Alto;
+        if (d.tipo == 2)
+            c.Lista = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    }
+    f.campi[0].Largh = 2400;
+}
+
+// The table filled, its controls created and loaded, the window shown.
+void Apri(Finestra& f) {
+    Riempi(f);
+    CreaControlli(f.campi, kUltima, *f.ctl);
+    CaricaValori(f.campi, kUltima, *f.ctl);
+    f.show();
+}
+
+} // namespace
+
+class TestFields : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void formattaDataOra_data();
+    void formattaDataOra();
+    void creaECarica();
+    void checkBoxClicks();
+    void keyPress();
+    void scarica();
+    void uscita_data();
+    void uscita();
+    void altraFinestraNonConvalida();
+
+private:
+    std::unique_ptr<ProgramFolder> folder_;
+};
+
+void TestFields::init() {
+    folder_ = std::make_unique<ProgramFolder>(kIni);
+    stato().LinguaSel = QStringLiteral("IT");
+    ReimpostaStatoCampi();
+}
+
+void TestFields::formattaDataOra_data() {
+    QTest::addColumn<QString>("valore");
+    QTest::addColumn<int>("formato");
+    QTest::addColumn<QString>("atteso");
+    QTest::newRow("date") << "24031999" << 0 << "24/03/1999";
+    QTest::newRow("date of 7") << "2403199" << 0 << "2403199";
+    QTest::newRow("date of 9") << "240319990" << 0 << "240319990";
+    QTest::newRow("time") << "083015" << 1 << "08.30.15";
+    QTest::newRow("time of 5") << "08301" << 1 << "08301";
+    QTest::newRow("date as time") << "24031999" << 1 << "24031999";
+    QTest::newRow("no format") << "24031999" << -1 << "24031999";
+    QTest::newRow("empty") << "" << 0 << "";
+}
+
+void TestFields::formattaDataOra() {
+    QFETCH(QString, valore);
+    QFETCH(int, formato);
+    QFETCH(QString, atteso);
+    QCOMPARE(FormattaDataOra(valore, short(formato)), atteso);
+}
+
+void TestFields::creaECarica() {
+    Finestra f;
+    Apri(f);
+
+    // Controls numbered per kind in row order, tags holding the row.
+    QCOMPARE(f.ctl->txt.size(), 7);
+    QCOMPARE(f.ctl->cbo.size(), 1);
+    QCOMPARE(f.ctl->chk.size(), 3);
+    QCOMPARE(f.ctl->lbl.size(), kUltima + 1);
+    const QList<int> righeTesto = {0, 1, 2, 3, 4, 10, 11};
+    for (int n = 0; n < righeTesto.size(); ++n) {
+        const int r = righeTesto[n];
+        QCOMPARE(f.campi[r].IndiceCtl, n);
+        QCOMPARE(Tag(f.ctl->txt[n]), QString::number(r));
+        QCOMPARE(f.ctl->txt[n]->pos(), QPoint(Px(3000), Px(300 + 450 * r)));
+        QVERIFY(f.ctl->txt[n]->isVisible());
+    }
+    QCOMPARE(Tag(f.ctl->cbo[0]), QStringLiteral("5"));
+    QCOMPARE(Tag(f.ctl->chk[2]), QStringLiteral("8"));
+    QCOMPARE(f.campi[8].IndiceCtl, 2);
+    QCOMPARE(f.campi[9].IndiceCtl, -1);
+    // Width: row 0 sets it, the copies made after it take element 0's width.
+    QCOMPARE(f.ctl->txt[0]->width(), Px(2400));
+    QCOMPARE(f.ctl->txt[1]->width(), Px(2400));
+
+    // Values and formats.
+    QCOMPARE(f.ctl->txt[0]->text(), QStringLiteral("ciao"));
+    QCOMPARE(f.ctl->txt[2]->text(), QStringLiteral("24/03/1999"));
+    QCOMPARE(f.ctl->txt[3]->text(), QStringLiteral("2403199"));
+    QCOMPARE(f.ctl->txt[4]->text(), QStringLiteral("08.30.15"));
+    QCOMPARE(f.campi[2].Valore, QStringLiteral("24031999"));
+    QCOMPARE(f.ctl->txt[5]->text(), QString());
+    QCOMPARE(f.campi[9].Valore, QStringLiteral("valore"));
+    QCOMPARE(f.ctl->cbo[0]->currentText(), QStringLiteral("c"));
+
+    // Locked but focusable read-only box in the read-only colour; editable in the window colour.
+    QLineEdit* sola = f.ctl->txt[1];
+    QVERIFY(sola->isReadOnly());
+    QVERIFY(sola->isEnabled());
+    QVERIFY(sola->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(sola->palette().color(QPalette::Base), f.palette().color(QPalette::Button));
+    QVERIFY(!f.ctl->txt[0]->isReadOnly());
+    QCOMPARE(f.ctl->txt[0]->palette().color(QPalette::Base), f.palette().color(QPalette::Base));
+
+    // Labels: MCTC texts, placed, enabled unless they follow a read-only row; none for -1.
+    for (int r = 0; r < kUltima; ++r) {
+        QCOMPARE(f.ctl->lbl[r]->text(), TestoMctc(kRighe[r].etichetta));
+        QVERIFY(f.ctl->lbl[r]->isVisible());
+        QCOMPARE(f.ctl->lbl[r]->pos(), QPoint(Px(150), Px(300 + 450 * r)));
+        QCOMPARE(f.ctl->lbl[r]->isEnabled(), r != 1);
+    }
+    QVERIFY(!TestoMctc(58).isEmpty());
+    QVERIFY(!f.ctl->lbl[kUltima]->isVisible());
+
+    // Loading again sets text and check boxes anew; a combo box receives its items a second time.
+    f.ctl->txt[0]->setText(QStringLiteral("altro"));
+    CaricaValori(f.campi, kUltima, *f.ctl);
+    QCOMPARE(f.ctl->txt[0]->text(), QStringLiteral("ciao"));
+    QCOMPARE(f.ctl->cbo[0]->count(), 6);
+    QCOMPARE(f.ctl->cbo[0]->currentText(), QStringLiteral("c"));
+    QCOMPARE(f.clicCbo.value(5), 0);
+}
+
+void TestFields::checkBoxClicks() {
+    Finestra f;
+    Apri(f);
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+
+    // "S" ticks whatever the default; "N" after a default of 1 runs the handler twice; "1" leaves
+    // the default of 0 and raises nothing.
+    QVERIFY(f.ctl->chk[0]->isChecked());
+    QCOMPARE(f.clicChk.value(6), 1);
+    QVERIFY(!f.ctl->chk[1]->isChecked());
+    QCOMPARE(f.clicChk.value(7), 2);
+    QVERIFY(!f.ctl->chk[2]->isChecked());
+    QCOMPARE(f.clicChk.value(8), 0);
+
+    // The program setting the value it already has raises nothing; a change raises once, and an
+    // operator's click raises once, exactly like it.
+    f.ctl->chk[2]->setChecked(false);
+    QCOMPARE(f.clicChk.value(8), 0);
+    f.ctl->chk[2]->setChecked(true);
+    QCOMPARE(f.clicChk.value(8), 1);
+    QTest::mouseClick(f.ctl->chk[2], Qt::LeftButton);
+    QVERIFY(!f.ctl->chk[2]->isChecked());
+    QCOMPARE(f.clicChk.value(8), 2);
+
+    // The combo box's handler runs for the operator's choice only.
+    f.ctl->cbo[0]->setCurrentIndex(0);
+    QCOMPARE(f.clicCbo.value(5), 0);
+    emit f.ctl->cbo[0]->activated(1);
+    QCOMPARE(f.clicCbo.value(5), 1);
+}
+
+void TestFields::keyPress() {
+    Finestra f;
+    Apri(f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+
+    // A read-only row swallows keys and is not marked changed by typing.
+    f.ctl->txt[1]->setFocus();
+    QTest::keyClicks(f.ctl->txt[1], QStringLiteral("abc"));
+    QCOMPARE(f.ctl->txt[1]->text(), QStringLiteral("fisso"));
+    QVERIFY(!f.campi[1].Modificato);
+
+    // The window's handler sees every character and may drop it.
+    f.ctl->txt[0]->setFocus();
+    f.ctl->txt[0]->end(false);
+    QTest::keyClicks(f.ctl->txt[0], QStringLiteral("oxo"));
+    QCOMPARE(f.ctl->txt[0]->text(), QStringLiteral("ciaooo"));
+}
+
+void TestFields::scarica() {
+    Finestra f;
+    Apri(f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QPointer<QLineEdit> creato = f.ctl->txt[3];
+    QPointer<QLabel> etichetta = f.ctl->lbl[4];
+    // Hiding or removing the box that holds the focus is not leaving it: its check does not run.
+    f.ctl->txt[2]->setFocus();
+    QTRY_VERIFY(f.ctl->txt[2]->hasFocus());
+    f.rifiuta = true;
+    const int convalidePrima = f.convalide;
+    f.ctl->txt[2]->hide();
+    QVERIFY(!f.ctl->txt[2]->hasFocus());
+    creato->setFocus();
+    QTRY_VERIFY(creato->hasFocus());
+    ScaricaControlli(*f.ctl);
+    QCOMPARE(f.convalide, convalidePrima);
+    QCOMPARE(f.ctl->txt.size(), 1);
+    QCOMPARE(f.ctl->lbl.size(), 1);
+    QCOMPARE(f.ctl->cbo.size(), 1);
+    QCOMPARE(f.ctl->chk.size(), 3); // check boxes go with the window
+    QTRY_VERIFY(!creato && !etichetta);
+}
+
+void TestFields::uscita_data() {
+    QTest::addColumn<QString>("come");
+    QTest::addColumn<bool>("rifiuta");
+    for (const char* come : {"tab", "click button", "click text box", "click check box", "program"}) {
+        QTest::addRow("%s, refused", come) << QString::fromLatin1(come) << true;
+        QTest::addRow("%s, accepted", come) << QString::fromLatin1(come) << false;
+    }
+}
+
+void TestFields::uscita() {
+    QFETCH(QString, come);
+    QFETCH(bool, rifiuta);
+    Finestra f;
+    Apri(f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+
+    QLineEdit* box = f.ctl->txt[0];
+    QLineEdit* altro = f.ctl->txt[2];
+    QCheckBox* spunta = f.ctl->chk[2];
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    f.rifiuta = rifiuta;
+    const int clicPrima = f.clicChk.value(8);
+
+    if (come == QLatin1String("tab"))
+        QTest::keyClick(box, Qt::Key_Tab);
+    else if (come == QLatin1String("click button"))
+        QTest::mouseClick(f.pulsante, Qt::LeftButton);
+    else if (come == QLatin1String("click text box"))
+        QTest::mouseClick(altro, Qt::LeftButton);
+    else if (come == QLatin1String("click check box"))
+        QTest::mouseClick(spunta, Qt::LeftButton);
+    else
+        altro->setFocus();
+
+    QCOMPARE(f.convalide, 1);
+    if (rifiuta) {
+        // The box keeps the focus, its row is unchanged and the click reached nothing.
+        QVERIFY(box->hasFocus());
+        QVERIFY(!f.campi[0].Modificato);
+        QCOMPARE(f.campi[0].Valore, QStringLiteral("ciao"));
+        QCOMPARE(f.clic, 0);
+        QCOMPARE(f.clicChk.value(8), clicPrima);
+        QVERIFY(!spunta->isChecked());
+    } else {
+        // Accepted unchanged: the row counts as changed all the same.
+        QVERIFY(!box->hasFocus());
+        QVERIFY(f.campi[0].Modificato);
+        QCOMPARE(f.campi[0].Valore, QStringLiteral("ciao"));
+        QCOMPARE(f.clic, come == QLatin1String("click button") ? 1 : 0);
+        QCOMPARE(f.clicChk.value(8), clicPrima + (come == QLatin1String("click check box") ? 1 : 0));
+    }
+}
+
+void TestFields::altraFinestraNonConvalida() {
+    Finestra f;
+    Apri(f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.ctl->txt[0]->setFocus();
+    QTRY_VERIFY(f.ctl->txt[0]->hasFocus());
+
+    // The focus going to another window is not leaving the box.
+    QWidget altra;
+    auto* campo = new QLineEdit(&altra);
+    altra.show();
+    altra.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&altra));
+    campo->setFocus();
+    QTRY_VERIFY(campo->hasFocus());
+    QCOMPARE(f.convalide, 0);
+
+    // Back in the window the box still has its check due.
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QTRY_VERIFY(f.ctl->txt[0]->hasFocus());
+    QTest::keyClick(f.ctl->txt[0], Qt::Key_Tab);
+    QCOMPARE(f.convalide, 1);
+}
+
+QTEST_MAIN(TestFields)
+#include "tst_fields.moc"
