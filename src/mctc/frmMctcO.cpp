@@ -229,6 +229,7 @@ frmMctcO::frmMctcO(QWidget* parent) : QWidget(parent) {
     tmrLst = new QTimer(this);
     tmrLst->setObjectName(QStringLiteral("tmrLst"));
     connect(tmrLst, &QTimer::timeout, this, &frmMctcO::tmrLst_Timer);
+    cicli_ = new NestedLoops(this);
 
     Form_Load();
 }
@@ -446,8 +447,11 @@ void frmMctcO::lstAuto_Click() {
     fileValidato_.clear();
     cmd[1]->setEnabled(true);
     QPointer<frmMctcO> self(this);
-    MostraMsg(kMsgConOk, kMsgModale, true, kColoreSfondo, 0,
-              TestoMctc(110) + QStringLiteral(": ") + QStringLiteral("\r\n") + testo);
+    {
+        NestedLoops::Scope ciclo(*cicli_);
+        MostraMsg(kMsgConOk, kMsgModale, true, kColoreSfondo, 0,
+                  TestoMctc(110) + QStringLiteral(": ") + QStringLiteral("\r\n") + testo);
+    }
     if (self)
         Form_Resize();
 }
@@ -522,7 +526,10 @@ void frmMctcO::formMctc2b_Notifica(short& codice, const QVariant& param) {
         return;
     QPointer<frmMctcO> self(this);
     short inoltro = ntfAvvioMisura;
-    emit Notifica(inoltro, QVariant(4));
+    {
+        NestedLoops::Scope ciclo(*cicli_);
+        emit Notifica(inoltro, QVariant(4));
+    }
     if (self)
         close();
 }

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 class Controlli;
+class NestedLoops;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -95,4 +96,6 @@ private:
     bool aggiornando_ = false; // the list is being rebuilt (events run meanwhile)
     bool ridimensionando_ = false;
     bool scaricato_ = false;
+    // Its message box and its relay (the whole measurement) run nested: the inbox outlives them.
+    NestedLoops* cicli_ = nullptr;
 };

@@ -166,28 +166,32 @@ QStringList Scambio::Ricevi(QByteArrayView bytes) {
     QStringList errori;
     if (interrotto_)
         return errori;
-    bool cambiato = false;
+    // The hexadecimal line shows the frame as it stood after the last byte stored; it is rendered once
+    // per read, not once per byte, so a flood costs no more than its bytes.
+    int mostrati = -1;
     for (char c : bytes) {
         switch (rx_.RiceviByte(quint8(c))) {
         case RicevitoreFrame::Evento::Memorizzato:
-            hexRx_ = HexStringa(rx_.ricevuti());
-            cambiato = true;
+            mostrati = rx_.mRx();
             break;
         case RicevitoreFrame::Evento::Completo:
-            hexRx_ = HexStringa(rx_.ricevuti());
+            mostrati = rx_.mRx();
             // Whatever the state, also after a final text: the next tick judges the frame.
             mStatoCom_ = comRisposta;
-            cambiato = true;
             break;
         case RicevitoreFrame::Evento::TroppoLungo:
-            errori << TestoFrameTroppoLungo();
+            if (errori.isEmpty())
+                errori << TestoFrameTroppoLungo();
             break;
         default:
             break;
         }
     }
-    if (cambiato)
+    if (mostrati >= 0) {
+        // Nothing was stored after that: later bytes were dropped, or an STX rewrote index 0 with an STX.
+        hexRx_ = HexStringa(rx_.mRxBuf().first(mostrati));
         emit mostra();
+    }
     return errori;
 }
 

@@ -57,8 +57,9 @@ public:
 
     // One timer tick.
     void Tick();
-    // Bytes read from the port, in order. Returns the texts of the "Err Rs232" boxes they caused (a
-    // frame too long for the receiver); the caller shows them once every byte has been handled.
+    // Bytes read from the port, in order. Returns the texts of the "Err Rs232" boxes they caused, each
+    // cause once (frames too long for the receiver); the caller shows them from its event loop, never
+    // from inside the port's notification.
     QStringList Ricevi(QByteArrayView bytes);
     // The operator closed the window: nothing more is sent or judged; the result stays as it is.
     void Interrompi();

@@ -10,13 +10,13 @@
 #include "widgets/twips.h"
 #include "widgets/windows.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -180,6 +180,13 @@ frmComm::frmComm(QWidget* parent) : QDialog(parent), scala_(g_scalaTempo) {
     commApp = new PortaComm(this);
     connect(commApp, &PortaComm::bytesReceived, this, &frmComm::OnBytes);
     connect(commApp, &PortaComm::lineError, this, &frmComm::OnErroreLinea);
+
+    cicli_ = new NestedLoops(this);
+}
+
+int frmComm::exec() {
+    NestedLoops::Scope ciclo(*cicli_);
+    return QDialog::exec();
 }
 
 frmComm::~frmComm() {
@@ -292,40 +299,55 @@ void frmComm::tmrComm_Timer() {
 void frmComm::OnBytes(const QByteArray& chunk) {
     if (!scambio_ || scaricata_)
         return;
-    const QStringList errori = scambio_->Ricevi(chunk);
-    QPointer<frmComm> self(this);
-    for (const QString& testo : errori) {
-        MostraErrore(testo);
-        if (!self)
-            return;
-    }
+    for (const QString& testo : scambio_->Ricevi(chunk))
+        SegnalaErrore(testo);
 }
 
 void frmComm::OnErroreLinea(int evento, const QString& descrizione) {
     if (scaricata_)
         return;
-    MostraErrore(TestoRecSts(evento, descrizione));
+    SegnalaErrore(TestoRecSts(evento, descrizione));
 }
 
-void frmComm::MostraErrore(const QString& testo) {
-    QPointer<frmComm> self(this);
-    ++boxAperti_;
-    MostraErrRs232(this, testo);
-    if (!self)
+void frmComm::SegnalaErrore(const QString& testo) {
+    // The port's notifications end here: a box opened inside one would hold back every further byte
+    // until the operator closed it. The box opens from the event loop instead, and the bytes that
+    // arrive meanwhile go on reaching the receiver.
+    // A cause already open or waiting is not queued again: a flood of overlong frames gives one box.
+    if (testo == erroreAperto_ || erroriInAttesa_.contains(testo))
         return;
-    --boxAperti_;
-    // The close waited for the operator; it runs from the event loop, not from inside the port's
-    // notification that raised the box.
-    if (boxAperti_ == 0 && chiusuraInSospeso_) {
-        chiusuraInSospeso_ = false;
-        QTimer::singleShot(0, this, &QWidget::close);
+    erroriInAttesa_ << testo;
+    if (!mostraInArrivo_) {
+        mostraInArrivo_ = true;
+        QMetaObject::invokeMethod(this, &frmComm::MostraErrori, Qt::QueuedConnection);
     }
 }
 
+void frmComm::MostraErrori() {
+    mostraInArrivo_ = false;
+    // One box at a time: the loop below that shows the open one also shows what queued up meanwhile.
+    if (!erroreAperto_.isEmpty())
+        return;
+    NestedLoops::Scope ciclo(*cicli_);
+    while (!scaricata_ && !erroriInAttesa_.isEmpty()) {
+        erroreAperto_ = erroriInAttesa_.takeFirst();
+        MostraErrRs232(this, erroreAperto_);
+        erroreAperto_.clear();
+    }
+    if (chiusuraInSospeso_ && !scaricata_) {
+        chiusuraInSospeso_ = false;
+        close();
+    }
+}
+
+bool frmComm::BoxInCorso() const {
+    return !erroreAperto_.isEmpty() || !erroriInAttesa_.isEmpty();
+}
+
 void frmComm::ChiusuraRichiesta() {
-    // The timer keeps ticking while an "Err Rs232" box is open. Unloading then would delete the port
-    // whose notification is still on the stack under the box: the window waits for the box.
-    if (boxAperti_ > 0) {
+    // The timer keeps ticking while an "Err Rs232" box is open, and the exchange may end meanwhile: the
+    // window unloads once the operator has seen every box.
+    if (BoxInCorso()) {
         chiusuraInSospeso_ = true;
         return;
     }
@@ -337,6 +359,12 @@ void frmComm::cmd_Click() {
 }
 
 void frmComm::closeEvent(QCloseEvent* event) {
+    // A close from elsewhere while an "Err Rs232" box is open waits for the box, as the exchange's own.
+    if (!scaricata_ && !erroreAperto_.isEmpty()) {
+        chiusuraInSospeso_ = true;
+        event->ignore();
+        return;
+    }
     // Also a window closed while hidden reports its result.
     if (!scaricata_)
         Form_Unload();
@@ -344,6 +372,10 @@ void frmComm::closeEvent(QCloseEvent* event) {
 }
 
 void frmComm::reject() {
+    if (!scaricata_ && !erroreAperto_.isEmpty()) {
+        chiusuraInSospeso_ = true;
+        return;
+    }
     if (!scaricata_)
         Form_Unload();
     QDialog::reject();
@@ -351,12 +383,18 @@ void frmComm::reject() {
 
 void frmComm::Form_Unload() {
     scaricata_ = true;
+    erroriInAttesa_.clear();
     tmrComm->stop();
     if (scambio_)
         scambio_->Interrompi();
     ChiudiPorta(*commApp);
     short codice = mEsito();
-    // The holder's handler runs here, before the holder's modal show returns.
-    emit Notifica(codice, QVariant(0));
+    {
+        // The holder's handler runs here, before the holder's modal show returns; in a measurement it
+        // runs the whole outcome screen.
+        NestedLoops::Scope ciclo(*cicli_);
+        emit Notifica(codice, QVariant(0));
+    }
+    // Held back until the holder's modal show has returned.
     deleteLater();
 }

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QVariant>
 
+class NestedLoops;
 class PortaComm;
 class QFrame;
 class QLabel;
@@ -65,6 +66,9 @@ public:
     static void ImpostaScalaTempo(double scala);
     static double ScalaTempo();
 
+    // The holder's modal show. The window stays alive until it has returned.
+    int exec() override;
+
     void Form_Load();
     void tmrComm_Timer();
     void cmd_Click();
@@ -88,14 +92,20 @@ private:
     void OnBytes(const QByteArray& chunk);
     void OnErroreLinea(int evento, const QString& descrizione);
     void AdattaTitolo();
-    void MostraErrore(const QString& testo);
+    void SegnalaErrore(const QString& testo);
+    void MostraErrori();
+    bool BoxInCorso() const;
     void ChiusuraRichiesta();
 
     Scambio* scambio_ = nullptr;
     double scala_ = 1.0;
     bool caricata_ = false;
     bool scaricata_ = false;
-    // "Err Rs232" boxes open (they run their own event loop), and a close that waits for them.
-    int boxAperti_ = 0;
+    NestedLoops* cicli_ = nullptr;
+    // "Err Rs232" boxes waiting to be shown, the one open, whether a call to show them is on its way, and
+    // a close that waits for them.
+    QStringList erroriInAttesa_;
+    QString erroreAperto_;
+    bool mostraInArrivo_ = false;
     bool chiusuraInSospeso_ = false;
 };

@@ -106,8 +106,15 @@ frmEsito::frmEsito(QWidget* parent) : QDialog(parent) {
     tmrBeep->setInterval(1000);
     connect(tmrBeep, &QTimer::timeout, this, &frmEsito::tmrBeep_Timer);
 
+    cicli_ = new NestedLoops(this);
+
     DescEsito.resize(kRigheDesc);
     Form_Load();
+}
+
+int frmEsito::exec() {
+    NestedLoops::Scope ciclo(*cicli_);
+    return QDialog::exec();
 }
 
 frmEsito::~frmEsito() = default;
@@ -280,8 +287,10 @@ void frmEsito::Stampa() {
         stampato = StampaRefertoEsito();
     }
     // No printer, or no page came out: the operator is told, and the screen stays for another try.
-    if (!stampato)
+    if (!stampato) {
+        NestedLoops::Scope ciclo(*cicli_);
         MostraMsg(kMsgATempo, kMsgModale, false, kColoreSfondo, kMsgDurata, TestoGen(58));
+    }
 }
 
 void frmEsito::Scarica() {

@@ -11,6 +11,7 @@
 #include <QVector>
 
 class Controlli;
+class NestedLoops;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -32,6 +33,9 @@ public:
     QVector<QLabel*> lblTab;   // the twelve grid cells, row by row
     QVector<QPushButton*> cmd; // 0 close, 1 print, 2 hidden, 3 disabled
     QTimer* tmrBeep = nullptr;
+
+    // The holder's modal show. The screen stays alive until it has returned.
+    int exec() override;
 
     // 0 closes the screen, 1 prints the report; the others do nothing.
     void cmd_Click(int Index);
@@ -59,6 +63,7 @@ private:
     void Scarica();
 
     bool scaricato_ = false;
+    NestedLoops* cicli_ = nullptr;
 };
 
 // Prints the report on the default printer, from the print tables as they stand. False when no page

@@ -75,7 +75,7 @@ void PortaComm::onReadyRead() {
         LeggiBuffer(*this);
         if (modComm().gRxChunkLen == 0)
             break;
-        // A copy: a handler that pumps events (a message box) may come back here and refill gRxChunk.
+        // A copy: gRxChunk is refilled by the next read.
         const QByteArray chunk = modComm().gRxChunk;
         emit bytesReceived(chunk);
     }
@@ -188,6 +188,9 @@ bool InviaBuffer(PortaComm& porta, const QByteArray& dati) {
 }
 
 void MostraErrRs232(QWidget* parent, const QString& testo) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Err Rs232"), testo, QMessageBox::Ok, parent);
-    box.exec();
+    // On the heap: should its parent go while it is open, it goes with it, never as a stack object.
+    QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Err Rs232"), testo, QMessageBox::Ok, parent);
+    box->exec();
+    delete box;
 }

@@ -154,3 +154,26 @@ void MisuraSchermo() {
         stato().ScreenH = screen->size().height() * kTwipsPerPixel;
     }
 }
+
+NestedLoops::NestedLoops(QObject* window) : QObject(window), window_(window) {
+    window->installEventFilter(this);
+}
+
+NestedLoops::Scope::Scope(NestedLoops& loops) : loops_(&loops) {
+    ++loops.depth_;
+}
+
+NestedLoops::Scope::~Scope() {
+    if (!loops_ || --loops_->depth_ > 0 || !loops_->held_)
+        return;
+    loops_->held_ = false;
+    loops_->window_->deleteLater();
+}
+
+bool NestedLoops::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::DeferredDelete && depth_ > 0) {
+        held_ = true;
+        return true;
+    }
+    return false;
+}

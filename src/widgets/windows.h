@@ -2,6 +2,7 @@
 // Windows that are "loaded" in the program's sense, in the order they were loaded, so the main window
 // can unload every other window, most recent first, before the program ends.
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 // Call from a window's constructor; the window leaves the list when it is destroyed.
@@ -28,3 +29,36 @@ void CentraSulloSchermo(QWidget* w, const QSize& esterna);
 
 // ScreenW / ScreenH from the primary screen, in twips.
 void MisuraSchermo();
+
+// The nested event loops that belong to a window: its own modal show, a message box it opened, a
+// holder's handler it raised that runs windows of its own. While one runs, frames of the window are on
+// the stack beneath it, so the window must not go: a deleteLater of the window (its own unload or its
+// holder's) is held back and reissued once the last of its loops has returned. Create it in the
+// window's constructor; put a Scope around each such loop.
+class NestedLoops : public QObject {
+public:
+    explicit NestedLoops(QObject* window);
+
+    class Scope {
+    public:
+        explicit Scope(NestedLoops& loops);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        QPointer<NestedLoops> loops_;
+    };
+
+    bool running() const { return depth_ > 0; }
+    // A deleteLater arrived while a loop ran and waits for the last one to return.
+    bool deletionHeld() const { return held_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QObject* window_;
+    int depth_ = 0;
+    bool held_ = false;
+};

@@ -117,6 +117,7 @@ private slots:
     void proceedUsesValidatedFile();
     void exitKeepsSelection();
     void menuToMeasurement();
+    void relayOutlivesItsReplacement();
     void brokenFiles();
     void hostileEntries();
 
@@ -575,6 +576,34 @@ void TestFrmMctcO::menuToMeasurement() {
     QVERIFY(!stato().strLingua.isEmpty());
     QTRY_VERIFY(!scheda);
     QVERIFY(f);
+    finestre_.removeAll(&main);
+}
+
+void TestFrmMctcO::relayOutlivesItsReplacement() {
+    // Menu button 2 pressed again while the closed inbox's relay is still running the measurement: the
+    // main window replaces that inbox and deletes it later, which waits for the relay to return.
+    Scrivi(QStringLiteral("24031501.acc"), Valido());
+    frmMain main;
+    finestre_ << &main;
+    main.show();
+    main.cmdMnu[2]->click();
+    QPointer<frmMctcO> f = qobject_cast<frmMctcO*>(main.formMctcO.data());
+    QVERIFY(f && QTest::qWaitForWindowExposed(f));
+    bool vivaNelRelay = false;
+    connect(f, &frmMctcO::Notifica, this, [&] {
+        main.cmdMnu[2]->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        vivaNelRelay = !f.isNull();
+    });
+    QCOMPARE(Scegli(*f, 0), QStringList());
+    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+    QPointer<frmMctc2> scheda = f->formMctc2b;
+    QVERIFY(scheda && QTest::qWaitForWindowActive(scheda));
+    MessaggiCatturati messaggi;
+    QTest::mouseClick(scheda->cmd[0], Qt::LeftButton);
+    QVERIFY(vivaNelRelay);
+    QTRY_VERIFY(!f);
+    QVERIFY(main.formMctcO && main.formMctcO != f);
     finestre_.removeAll(&main);
 }
 

@@ -1,6 +1,7 @@
 // The instrument window as a real widget against the instrument simulator on a pseudo-terminal: each
 // exchange mode with the exact frames on the wire, the layout, the print tables stamped at load, the
-// close button, debug mode, a port that does not open, and the "Err Rs232" boxes.
+// close button, debug mode, a port that does not open, the "Err Rs232" boxes, and a faulty instrument:
+// a flood of random bytes, an overlong reply with its box left open, a line that goes away.
 #include "base/ini.h"
 #include "base/measurement.h"
 #include "base/state.h"
@@ -14,6 +15,8 @@
 #include "widgets/windows.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -23,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -56,23 +60,36 @@ QString Tx(const QString& hex) {
     return QStringLiteral("TX ") + hex;
 }
 
+// CPU time this process has used, in seconds: the window runs in it.
+double TempoCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // Clicks OK on every "Err Rs232" box that shows up and keeps its text.
 class ChiudiBox : public QObject {
 public:
-    // `quando`: click only once it holds.
-    explicit ChiudiBox(std::function<bool()> quando = {}) {
-        connect(&poll_, &QTimer::timeout, this, [this, quando] {
+    // `quando`: click only once it holds. `invio`: press Enter on the box instead.
+    explicit ChiudiBox(std::function<bool()> quando = {}, bool invio = false) {
+        connect(&poll_, &QTimer::timeout, this, [this, quando, invio] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || box->windowTitle() != QLatin1String("Err Rs232"))
                 return;
+            aperto = true;
             if (quando && !quando())
                 return;
             testi << box->text();
-            box->button(QMessageBox::Ok)->click();
+            if (invio)
+                QTest::keyClick(box, Qt::Key_Return);
+            else
+                box->button(QMessageBox::Ok)->click();
         });
         poll_.start(10);
     }
     QStringList testi;
+    // A box has been seen open.
+    bool aperto = false;
 
 private:
     QTimer poll_;
@@ -84,6 +101,7 @@ struct Finestra {
     QList<short> codici;
     bool portaApertaAllaNotifica = true;
     bool visibileAllaNotifica = false;
+    QString testoAllaNotifica;
 
     explicit Finestra(quint8 modo) {
         w = new frmComm;
@@ -93,6 +111,7 @@ struct Finestra {
             QCOMPARE(param.toInt(), 0);
             portaApertaAllaNotifica = w->commApp->isOpen();
             visibileAllaNotifica = w->isVisible();
+            testoAllaNotifica = w->lbl->text();
         });
     }
     ~Finestra() { delete w; }
@@ -116,6 +135,12 @@ private slots:
     void frameTroppoLungo();
     void lineaPersa_data();
     void lineaPersa();
+    void guasti_data();
+    void guasti();
+    void diluvio();
+    void rispostaTroppoLungaConBoxAperto();
+    void eliminazioneRinviata_data();
+    void eliminazioneRinviata();
 
 private:
     ProgramFolder* dir_ = nullptr;
@@ -363,12 +388,182 @@ void TestFrmComm::lineaPersa() {
     f.w->show();
     QTRY_VERIFY(!sim.wire().isEmpty());
     sim.stop();
+    const double cpu0 = TempoCpu();
+    QElapsedTimer orologio;
+    orologio.start();
     // The receive error is reported; the exchange goes on and ends for want of a reply.
     QTRY_COMPARE_WITH_TIMEOUT(f.codici, QList<short>{ntfCommFallito}, 15000);
+    // A port left open on a vanished device signals without end; this one was closed at once.
+    QVERIFY2(TempoCpu() - cpu0 < 0.5 * double(orologio.elapsed()) / 1000.0, "busy after the line went away");
     QCOMPARE(box.testi.size(), 1);
     QVERIFY2(box.testi.first().startsWith(QStringLiteral("Rec sts: 13\n")), qPrintable(box.testi.first()));
     QTRY_VERIFY(f.w.isNull());
     QCOMPARE(f.codici.size(), 1);
+}
+
+void TestFrmComm::guasti_data() {
+    QTest::addColumn<QStringList>("argomenti");
+    QTest::addColumn<short>("codice");
+    QTest::addColumn<int>("testoFinale");
+    QTest::addColumn<QString>("box"); // the start of each box's text; "" for none
+
+    const QString autoSts = QStringLiteral("Auto sts: 1\n");
+    QTest::newRow("noise before STX") << QStringList{"--garbage", "FF0341030017"} << ntfCommOk << 156 << "";
+    QTest::newRow("replies one byte at a time") << QStringList{"--trickle", "1"} << ntfCommOk << 156 << "";
+    QTest::newRow("noise, then a reply one byte at a time")
+        << QStringList{"--garbage", "000341FF", "--trickle", "1"} << ntfCommOk << 156 << "";
+    QTest::newRow("measurement reply of 107 bytes, then valid")
+        << QStringList{"--overlong", "107:20"} << ntfCommOk << 156 << autoSts;
+    QTest::newRow("status reply of 300 bytes, one byte at a time, then valid")
+        << QStringList{"--overlong", "300", "--trickle", "1"} << ntfCommOk << 156 << autoSts;
+    QTest::newRow("a short flood after the first status")
+        << QStringList{"--status", "1,3", "--flood", "200000"} << ntfCommFallito << 154 << autoSts;
+    QTest::newRow("line closed after the first status")
+        << QStringList{"--close-after", "1"} << ntfCommFallito << 153 << "Rec sts: 13\n";
+}
+
+// Whatever the instrument sends, the exchange ends by its own rules: the outcome of a valid measurement,
+// or result 7 with its text; every box is one cause, and the window goes once it has reported.
+void TestFrmComm::guasti() {
+    QFETCH(QStringList, argomenti);
+    QFETCH(short, codice);
+    QFETCH(int, testoFinale);
+    QFETCH(QString, box);
+    frmComm::ImpostaScalaTempo(0.05);
+    SimProcess sim(argomenti);
+    QVERIFY(sim.ready());
+    qputenv("LAMPAVISTA_COM1", sim.link().toLocal8Bit());
+    ChiudiBox boxes;
+    Finestra f(msMisura);
+    f.w->show();
+    QTRY_COMPARE_WITH_TIMEOUT(f.codici.size(), 1, 20000);
+    QCOMPARE(f.codici.first(), codice);
+    QCOMPARE(f.testoAllaNotifica, TestoMctc(testoFinale));
+    QTRY_VERIFY(f.w.isNull());
+    QCOMPARE(f.codici.size(), 1);
+    if (box.isEmpty()) {
+        QCOMPARE(boxes.testi, QStringList());
+    } else {
+        QVERIFY(!boxes.testi.isEmpty());
+        for (const QString& testo : std::as_const(boxes.testi))
+            QVERIFY2(testo.startsWith(box), qPrintable(testo));
+    }
+    if (codice == ntfCommOk) {
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(misura().RisultatiFasci[k].Lux, k % 2 == 0 ? 600 : 1200);
+    }
+}
+
+void TestFrmComm::diluvio() {
+    // The instrument answers the first poll, then sends 4 MB of random bytes at full speed; later polls
+    // get the status "3".
+    SimProcess sim({"--status", "1,3", "--flood", "4000000"});
+    QVERIFY(sim.ready());
+    qputenv("LAMPAVISTA_COM1", sim.link().toLocal8Bit());
+    Finestra f(msMisura);
+    auto fineDiluvio = [&] { return sim.lines().contains(QStringLiteral("# flood done")); };
+    // The first box stays open through the whole flood: meanwhile the port keeps being read (nothing
+    // piles up in it) and the frames of the flood are judged. Then Enter closes it.
+    ChiudiBox boxes(
+        [&] {
+            return f.w && fineDiluvio() && f.w->commApp->seriale().bytesAvailable() == 0 &&
+                   f.w->lbl->text() == TestoMctc(154);
+        },
+        true);
+    const double cpu0 = TempoCpu();
+    QElapsedTimer orologio;
+    orologio.start();
+    f.w->show();
+    QTRY_VERIFY_WITH_TIMEOUT(fineDiluvio(), 60000);
+    QVERIFY(sim.lines().contains(QStringLiteral("# flood of 4000000 bytes")));
+    QVERIFY(boxes.aperto);
+    const double cpuDiluvio = TempoCpu() - cpu0;
+    const qint64 msDiluvio = orologio.elapsed();
+    QTRY_COMPARE_WITH_TIMEOUT(f.codici.size(), 1, 30000);
+    const double cpu = TempoCpu() - cpu0;
+    const qint64 ms = orologio.elapsed();
+    // Reading and judging the flood costs what its bytes cost; waiting, with the box open and the line
+    // quiet, costs next to nothing. A loop that spins (on a port that keeps signalling, or on a call
+    // that keeps requeueing itself) would use the whole of the waiting time.
+    qInfo("flood: %.3f s CPU in %lld ms; the window's whole life: %.3f s CPU in %lld ms", cpuDiluvio,
+          msDiluvio, cpu, ms);
+    QVERIFY2(cpu - cpuDiluvio < 0.5 * double(ms - msDiluvio) / 1000.0, "busy while waiting");
+
+    QCOMPARE(f.codici.first(), ntfCommFallito);
+    QCOMPARE(f.testoAllaNotifica, TestoMctc(154));
+    QTRY_VERIFY(f.w.isNull());
+    QCOMPARE(f.codici.size(), 1);
+    QVERIFY(!boxes.testi.isEmpty());
+    for (const QString& testo : std::as_const(boxes.testi))
+        QCOMPARE(testo, TestoFrameTroppoLungo());
+}
+
+void TestFrmComm::rispostaTroppoLungaConBoxAperto() {
+    // The measurement reply arrives 107 bytes long; the operator leaves its box open.
+    SimProcess sim({"--status", "4", "--overlong", "107:20"});
+    QVERIFY(sim.ready());
+    qputenv("LAMPAVISTA_COM1", sim.link().toLocal8Bit());
+    Finestra f(msMisura);
+    bool completoConBoxAperto = false;
+    ChiudiBox boxes([&] {
+        // The reply to the resend is judged and the exchange completes while the box is open.
+        completoConBoxAperto = f.w && f.w->lbl->text() == TestoMctc(156) && f.codici.isEmpty() &&
+                               f.w->lstDbg->count() == 12 && f.w->isVisible();
+        return completoConBoxAperto;
+    });
+    f.w->show();
+    QTRY_COMPARE_WITH_TIMEOUT(f.codici, QList<short>{ntfCommOk}, 20000);
+    QVERIFY(completoConBoxAperto);
+    QCOMPARE(boxes.testi, QStringList{TestoFrameTroppoLungo()});
+    // One resend, answered, judged: no further resends while the box stood open.
+    QCOMPARE(sim.wire().mid(0, 5),
+             (QStringList{Rx(kPoll), Tx(kStato4), Rx(kLeggiMisura), sim.wire().value(3), Rx(kLeggiMisura)}));
+    QVERIFY(sim.wire().value(3).size() == 3 + 2 * 107);
+    QCOMPARE(sim.wire().mid(5), QStringList{Tx(kMisura)});
+    QCOMPARE(misura().RisultatiFasci[3].Lux, 1200);
+    QTRY_VERIFY(f.w.isNull());
+}
+
+void TestFrmComm::eliminazioneRinviata_data() {
+    QTest::addColumn<bool>("nelBox");
+    QTest::newRow("while its Err Rs232 box is open") << true;
+    QTest::newRow("while the holder's handler runs a window of its own") << false;
+}
+
+// A deleteLater of the window while one of its nested loops runs (and the deferred deletions that loop
+// delivers) leaves it alive; it goes once that loop has returned.
+void TestFrmComm::eliminazioneRinviata() {
+    QFETCH(bool, nelBox);
+    SimProcess sim({"--overlong", "120"});
+    QVERIFY(sim.ready());
+    qputenv("LAMPAVISTA_COM1", sim.link().toLocal8Bit());
+    Finestra f(msMisura);
+    bool vivaNelCiclo = false;
+    auto eliminaOra = [&] {
+        f.w->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        vivaNelCiclo = !f.w.isNull();
+    };
+    ChiudiBox boxes([&] {
+        if (nelBox)
+            eliminaOra();
+        return true;
+    });
+    if (!nelBox) {
+        // The holder runs a modal window inside the Notifica, as the main window runs the outcome screen.
+        QObject::connect(f.w, &frmComm::Notifica, f.w, [&] {
+            QDialog esito;
+            QTimer::singleShot(0, &esito, [&] {
+                eliminaOra();
+                esito.accept();
+            });
+            esito.exec();
+        });
+    }
+    f.w->show();
+    QTRY_VERIFY_WITH_TIMEOUT(nelBox ? !boxes.testi.isEmpty() : !f.codici.isEmpty(), 10000);
+    QVERIFY(vivaNelCiclo);
+    QTRY_VERIFY(f.w.isNull());
 }
 
 QTEST_MAIN(TestFrmComm)

@@ -5,7 +5,9 @@
 #include "testrun/receiver.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -66,6 +68,11 @@ public:
         }
         notifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, qApp);
         QObject::connect(notifier_, &QSocketNotifier::activated, [this] { onReadable(); });
+        // Writes wait for room on the line: a program that reads slowly (or not at all) holds the
+        // instrument back as a real line would, and a flood goes out as fast as it is read.
+        writable_ = new QSocketNotifier(master_, QSocketNotifier::Write, qApp);
+        writable_->setEnabled(false);
+        QObject::connect(writable_, &QSocketNotifier::activated, [this] { pump(); });
         return true;
     }
 
@@ -80,6 +87,10 @@ public:
         if (master_ < 0)
             return;
         notifier_->setEnabled(false);
+        writable_->setEnabled(false);
+        out_.clear();
+        floodLeft_ = 0;
+        flooding_ = false;
         ::close(master_);
         ::close(slave_);
         master_ = slave_ = -1;
@@ -132,6 +143,10 @@ private:
 
     void onFrame(const QByteArray& frame) {
         log(QStringLiteral("RX ") + HexStringa(frame));
+        if (flooding_) {
+            log(QStringLiteral("# flooding, no reply"));
+            return;
+        }
         const Simulatore::Azione a = sim_.rispondi(frame);
         for (const QString& note : a.note)
             log(note);
@@ -141,10 +156,63 @@ private:
         }
         for (const QByteArray& bytes : a.scritture) {
             log(QStringLiteral("TX ") + HexStringa(bytes));
-            const ssize_t w = ::write(master_, bytes.constData(), size_t(bytes.size()));
-            if (w != ssize_t(bytes.size()))
-                log(QStringLiteral("# write short: %1 of %2").arg(w).arg(bytes.size()));
+            out_.append(bytes);
         }
+        if (a.diluvio > 0) {
+            log(QStringLiteral("# flood of %1 bytes").arg(a.diluvio));
+            floodLeft_ = a.diluvio;
+            flooding_ = true;
+        }
+        pump();
+    }
+
+    // Writes what is queued, as much as the line takes now; the rest when it has room again.
+    void pump() {
+        while (master_ >= 0) {
+            if (out_.isEmpty() && floodLeft_ > 0)
+                out_ = floodChunk();
+            if (out_.isEmpty())
+                break;
+            const int trickle = sim_.aGoccia();
+            const bool aGoccia = trickle > 0 && !flooding_;
+            const qsizetype n = aGoccia ? qMin<qsizetype>(trickle, out_.size()) : out_.size();
+            const ssize_t w = ::write(master_, out_.constData(), size_t(n));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0 && errno != EAGAIN) {
+                log(QStringLiteral("# write failed: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+                out_.clear();
+                floodLeft_ = 0;
+                flooding_ = false;
+                break;
+            }
+            if (w > 0)
+                out_.remove(0, w);
+            if (w > 0 && out_.isEmpty() && floodLeft_ == 0 && flooding_) {
+                flooding_ = false;
+                log(QStringLiteral("# flood done"));
+            }
+            if (w <= 0) {
+                writable_->setEnabled(true);
+                return;
+            }
+            if (aGoccia && !out_.isEmpty()) {
+                writable_->setEnabled(false);
+                QTimer::singleShot(1, qApp, [this] { pump(); });
+                return;
+            }
+        }
+        if (writable_)
+            writable_->setEnabled(false);
+    }
+
+    QByteArray floodChunk() {
+        const qint64 n = qMin<qint64>(floodLeft_, 65536);
+        QByteArray chunk(n, Qt::Uninitialized);
+        for (char& b : chunk)
+            b = char(random_.bounded(256));
+        floodLeft_ -= n;
+        return chunk;
     }
 
     Simulatore& sim_;
@@ -153,7 +221,13 @@ private:
     int slave_ = -1;
     QString device_;
     QSocketNotifier* notifier_ = nullptr;
+    QSocketNotifier* writable_ = nullptr;
     RicevitoreFrame receiver_;
+    QByteArray out_;
+    qint64 floodLeft_ = 0;
+    bool flooding_ = false;
+    // The same flood on every run.
+    QRandomGenerator random_{20241214};
 };
 
 } // namespace

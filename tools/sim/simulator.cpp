@@ -118,8 +118,21 @@ QString Simulatore::applica(const QString& nome, const QString& valore) {
     } else if (nome == QLatin1String("garbage")) {
         garbage_ = QByteArray::fromHex(valore.toLatin1());
     } else if (nome == QLatin1String("overlong")) {
-        if (!ParseCount(valore, overlong_) || (overlong_ != 0 && overlong_ < 6))
-            return QStringLiteral("overlong wants a length of at least 6");
+        // N, or N:CODE for the next reply to that command (hex).
+        const QStringList parti = valore.split(QLatin1Char(':'));
+        bool ok = parti.size() <= 2;
+        overlongCode_ = -1;
+        if (ok && parti.size() == 2)
+            overlongCode_ = parti.at(1).trimmed().toInt(&ok, 16);
+        if (!ok || overlongCode_ > 255 || !ParseCount(parti.at(0), overlong_) ||
+            (overlong_ != 0 && overlong_ < 6))
+            return QStringLiteral("overlong wants a length of at least 6, and a command code after \":\"");
+    } else if (nome == QLatin1String("flood")) {
+        if (!ParseCount(valore, flood_))
+            return QStringLiteral("flood wants a count of bytes");
+    } else if (nome == QLatin1String("trickle")) {
+        if (!ParseCount(valore, trickle_))
+            return QStringLiteral("trickle wants a count of bytes");
     } else if (nome == QLatin1String("close-after")) {
         if (!ParseCount(valore, closeAfter_))
             return QStringLiteral("close-after wants a count");
@@ -206,7 +219,7 @@ Simulatore::Azione Simulatore::rispondi(QByteArrayView frame) {
         body = overrides_.value(code);
 
     QByteArray reply = BuildFrame(body);
-    if (overlong_ > 0) {
+    if (overlong_ > 0 && (overlongCode_ < 0 || overlongCode_ == code)) {
         // No 0x03 before the last byte: the receiver's buffer fills up first.
         reply = QByteArrayLiteral("\x02"
                                   "ABC") +
@@ -225,6 +238,8 @@ Simulatore::Azione Simulatore::rispondi(QByteArrayView frame) {
         garbage_.clear();
     }
     a.scritture << reply;
+    a.diluvio = flood_;
+    flood_ = 0;
     return a;
 }
 
@@ -245,11 +260,15 @@ QString Simulatore::uso() {
         "  --identity LIST     identity fields (default KT5,Lampavista Sim,OM-0001,SIM00001,31/12/2030)\n"
         "  --calibration LIST  calibration values MaxManopola,MinManopola,S1..S8\n"
         "  --reply CODE=HEX    answer command CODE (hex) with this body instead (empty HEX: normal again)\n"
+        "  --trickle N         write the replies N bytes at a time, 1 ms apart (0: whole, the default)\n"
         "faults, each for the next command(s) only:\n"
         "  --silence N         leave the next N commands unanswered\n"
         "  --bad-check N       send the next N replies with a wrong check byte\n"
         "  --garbage HEX       send these bytes before the next reply\n"
-        "  --overlong N        send an N-byte frame (no 0x03 before its end) as the next reply\n"
+        "  --overlong N[:CODE] send an N-byte frame (no 0x03 before its end) as the next reply (to\n"
+        "                      command CODE, hex, when given)\n"
+        "  --flood N           after the next reply, N random bytes (0x02 and 0x03 among them) at full\n"
+        "                      speed; commands that arrive meanwhile are not answered\n"
         "  --close-after N     answer N more commands, then close the line at the next one\n"
         "  --close             close the line now (control line only)\n"
         "\n"

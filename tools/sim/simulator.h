@@ -21,11 +21,14 @@ public:
         QList<QByteArray> scritture; // written to the line in order, one log line each
         QStringList note;            // events worth a log line
         bool chiudi = false;         // close the line instead of answering
+        qint64 diluvio = 0;          // random bytes to send at full speed after the writes
     };
     // What the instrument does on receiving one complete command frame (STX up to its first ETX).
     Azione rispondi(QByteArrayView frame);
     // The "close" action of a control line.
     bool chiusuraRichiesta() const { return closeNow_; }
+    // Bytes per write of the replies, 1 ms apart (0: each reply in one write).
+    int aGoccia() const { return trickle_; }
 
     static QString uso();
 
@@ -44,7 +47,10 @@ private:
     int badCheck_ = 0;
     QByteArray garbage_;
     int overlong_ = 0;
+    int overlongCode_ = -1;
     int closeAfter_ = -1;
+    int flood_ = 0;
+    int trickle_ = 0;
     bool closeNow_ = false;
 };
 
