@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -233,6 +234,9 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // The simulator ends with whatever started it (a test, run.sh): an orphan would hold the pseudo-terminal
+    // and the starter's output pipe open after a crash.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     QCoreApplication app(argc, argv);
     Simulatore sim;
     QString link, logFile;
