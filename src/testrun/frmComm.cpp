@@ -313,9 +313,11 @@ void frmComm::SegnalaErrore(const QString& testo) {
     // The port's notifications end here: a box opened inside one would hold back every further byte
     // until the operator closed it. The box opens from the event loop instead, and the bytes that
     // arrive meanwhile go on reaching the receiver.
-    // A cause already open or waiting is not queued again: a flood of overlong frames gives one box.
-    if (testo == erroreAperto_ || erroriInAttesa_.contains(testo))
+    // Each cause is shown once in a window's life: an instrument that keeps sending overlong frames
+    // gives one box, and once it is closed the operator can reach the close button.
+    if (erroriMostrati_.contains(testo))
         return;
+    erroriMostrati_.insert(testo);
     erroriInAttesa_ << testo;
     if (!mostraInArrivo_) {
         mostraInArrivo_ = true;

@@ -8,6 +8,7 @@
 #include "testrun/exchange.h"
 
 #include <QDialog>
+#include <QSet>
 #include <QVariant>
 
 class NestedLoops;
@@ -105,6 +106,8 @@ private:
     // "Err Rs232" boxes waiting to be shown, the one open, whether a call to show them is on its way, and
     // a close that waits for them.
     QStringList erroriInAttesa_;
+    // Causes the operator has already been shown in this window.
+    QSet<QString> erroriMostrati_;
     QString erroreAperto_;
     bool mostraInArrivo_ = false;
     bool chiusuraInSospeso_ = false;

@@ -138,6 +138,7 @@ private slots:
     void guasti_data();
     void guasti();
     void diluvio();
+    void diluvioSenzaFine();
     void rispostaTroppoLungaConBoxAperto();
     void eliminazioneRinviata_data();
     void eliminazioneRinviata();
@@ -496,6 +497,28 @@ void TestFrmComm::diluvio() {
     QVERIFY(!boxes.testi.isEmpty());
     for (const QString& testo : std::as_const(boxes.testi))
         QCOMPARE(testo, TestoFrameTroppoLungo());
+}
+
+void TestFrmComm::diluvioSenzaFine() {
+    // An instrument that never stops sending random bytes: the overlong frames are reported once, and
+    // after that box the operator reaches the close button, which ends the exchange with result 7.
+    SimProcess sim({"--status", "1,3", "--flood", "2000000000"});
+    QVERIFY(sim.ready());
+    qputenv("LAMPAVISTA_COM1", sim.link().toLocal8Bit());
+    Finestra f(msMisura);
+    ChiudiBox boxes;
+    f.w->show();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.testi.size(), 1, 20000);
+    QCOMPARE(boxes.testi.first(), TestoFrameTroppoLungo());
+    // More overlong frames arrive, and no further box opens for them.
+    QTest::qWait(500);
+    QVERIFY(!sim.lines().contains(QStringLiteral("# flood done")));
+    QVERIFY(f.w);
+    QCOMPARE(boxes.testi.size(), 1);
+    f.w->cmd->click();
+    QTRY_COMPARE_WITH_TIMEOUT(f.codici, QList<short>{ntfCommFallito}, 5000);
+    QTRY_VERIFY(f.w.isNull());
+    QCOMPARE(boxes.testi.size(), 1);
 }
 
 void TestFrmComm::rispostaTroppoLungaConBoxAperto() {
