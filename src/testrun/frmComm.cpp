@@ -21,6 +21,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -211,8 +213,10 @@ void frmComm::showEvent(QShowEvent* event) {
 
 void frmComm::Form_Load() {
     Stato& s = stato();
-    // Both sides from the horizontal scale, so the window keeps its 2 : 1 shape on any screen.
-    const int w = ScaleX(8000), h = ScaleX(4000);
+    // Both sides from the horizontal scale, so the window keeps its 2 : 1 shape on any screen. Its
+    // controls keep their designed places, so on a screen smaller than the design it keeps its designed
+    // size: shrunk with the screen it would leave the close button outside it.
+    const int w = std::max(ScaleX(8000), 8000), h = std::max(ScaleX(4000), 4000);
     QRect area = QRect(0, 0, Px(s.ScreenW), Px(s.ScreenH));
     if (QScreen* screen = QGuiApplication::primaryScreen())
         area.moveTopLeft(screen->geometry().topLeft());

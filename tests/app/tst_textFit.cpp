@@ -72,15 +72,12 @@ struct AltriTesti {
 };
 
 struct Finestra {
-    Finestra(QString n, std::function<QWidget*()> a, QList<AltriTesti> t = {}, QString f = {})
-        : nome(std::move(n)), apri(std::move(a)), altri(std::move(t)), fuoriNoto(std::move(f)) {}
+    Finestra(QString n, std::function<QWidget*()> a, QList<AltriTesti> t = {})
+        : nome(std::move(n)), apri(std::move(a)), altri(std::move(t)) {}
     QString nome;
     // Opens the window as the program does, with the current language loaded; the caller deletes it.
     std::function<QWidget*()> apri;
     QList<AltriTesti> altri;
-    // A known fault of the window's layout that leaves a control with text outside the window on some
-    // screen: no wording can help there. The check still runs, expected to fail, so a fix shows.
-    QString fuoriNoto;
 };
 
 // A completed measurement for the outcome screen.
@@ -115,12 +112,9 @@ QList<Finestra> Finestre() {
                   },
                   {{QStringLiteral("lblTitolo"), {Mctc(126), Mctc(127)}},
                    {QStringLiteral("txt_1"), {Mctc(120), Mctc(121)}}}};
-    f << Finestra{
-        QStringLiteral("frmComm"),
-        [] { return new frmComm; },
-        {{QStringLiteral("lbl"), {Mctc(152), Mctc(153), Mctc(154), Mctc(155), Mctc(156)}, 24}},
-        QStringLiteral("the instrument window shrinks with the screen while its controls keep their "
-                       "design places: below 1024 x 768 the close button lies outside it")};
+    f << Finestra{QStringLiteral("frmComm"),
+                  [] { return new frmComm; },
+                  {{QStringLiteral("lbl"), {Mctc(152), Mctc(153), Mctc(154), Mctc(155), Mctc(156)}, 24}}};
     f << Finestra{QStringLiteral("dlgPwd"), [] {
                       auto* d = new dlgPwd;
                       d->PwdTitle = TestoMctc(20);
@@ -466,8 +460,6 @@ void TestTextFit::everyTextFits() {
     const QStringList guasti = Sconfinamenti(w, riga.nome, lingua, riga.altri, contati, fuori);
     QVERIFY2(contati > 0, "no text measured");
     QVERIFY2(guasti.isEmpty(), qPrintable(QLatin1Char('\n') + guasti.join(QLatin1Char('\n'))));
-    if (!fuori.isEmpty() && !riga.fuoriNoto.isEmpty())
-        QEXPECT_FAIL("", qPrintable(riga.fuoriNoto), Continue);
     QVERIFY2(fuori.isEmpty(), qPrintable(QLatin1Char('\n') + fuori.join(QLatin1Char('\n'))));
 }
 

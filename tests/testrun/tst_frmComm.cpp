@@ -128,6 +128,7 @@ private slots:
     void scambioSulFilo_data();
     void scambioSulFilo();
     void disposizioneEStampa();
+    void schermoPiccolo();
     void chiusuraDuranteLoScambio();
     void modalitaDebug();
     void portaNonAperta_data();
@@ -287,6 +288,20 @@ void TestFrmComm::disposizioneEStampa() {
     QTRY_VERIFY(sim.wire().size() >= 2);
     QCOMPARE(sim.wire().mid(0, 2), (QStringList{Rx(kPoll), Rx(kPoll)}));
     QCOMPARE(w->tmrComm->interval(), 50);
+}
+
+void TestFrmComm::schermoPiccolo() {
+    // On an 800 x 600 screen the window keeps its designed 8000 x 4000 twips, centred, so the close
+    // button, in its designed place, stays inside it; on the design screen it is exactly that size.
+    SimProcess sim({"--silence", "1000"});
+    QVERIFY(sim.ready());
+    qputenv("LAMPAVISTA_COM1", sim.link().toLocal8Bit());
+    stato().ScreenW = 12000;
+    stato().ScreenH = 9000;
+    Finestra f(msMisura);
+    f.w->show();
+    QCOMPARE(f.w->geometry(), RectTw(2000, 2500, 8000, 4000));
+    QVERIFY(f.w->rect().contains(f.w->cmd->geometry()));
 }
 
 void TestFrmComm::chiusuraDuranteLoScambio() {
