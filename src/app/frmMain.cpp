@@ -192,13 +192,9 @@ void frmMain::AvviaProva() {
 }
 
 void frmMain::RichiediPassword(const QString& pwd) {
-    auto* dlg = new dlgPwd(this);
+    auto* dlg = dlgPwd::PerAzioneProtetta(this, pwd);
     frmPwd = dlg;
     connect(dlg, &dlgPwd::PwdReady, this, &frmMain::frmPwd_PwdReady, Qt::DirectConnection);
-    dlg->PwdDbg = false;
-    dlg->PwdCurrent = pwd;
-    dlg->PwdType = 0;
-    dlg->PwdTitle = TestoMctc(kTxtPassword);
     dlg->exec();
 }
 

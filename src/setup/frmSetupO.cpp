@@ -1,5 +1,6 @@
 #include "setup/frmSetupO.h"
 
+#include "base/files.h"
 #include "base/ini.h"
 #include "base/limits.h"
 #include "base/measurement.h"
@@ -24,9 +25,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 #include <algorithm>
 #include <utility>
@@ -53,28 +51,6 @@ void Blocca(QLineEdit* box, bool modificabile) {
 }
 
 } // namespace
-
-void PulsanteFigura::paintEvent(QPaintEvent*) {
-    QStylePainter p(this);
-    QStyleOptionButton opt;
-    initStyleOption(&opt);
-    p.drawControl(QStyle::CE_PushButtonBevel, opt);
-
-    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
-    const QSize figura = iconSize().boundedTo(area.size());
-    const QRect posto(area.left(), area.center().y() - figura.height() / 2 + 1, figura.width(),
-                      figura.height());
-    icon().paint(&p, posto, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
-
-    const QRect testo = area.adjusted(figura.width() + kSpazioFigura, 0, 0, 0);
-    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
-    QString caption = text();
-    // A caption that does not fit even on two lines is cut with an ellipsis.
-    if (fontMetrics().boundingRect(testo, flags, caption).height() > testo.height())
-        caption = fontMetrics().elidedText(caption, Qt::ElideRight, testo.width());
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    p.drawText(testo, flags, caption);
-}
 
 frmSetupO::frmSetupO(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmSetupO"));
@@ -310,16 +286,12 @@ void frmSetupO::MostraRiga(int riga, const QString& testo) {
 }
 
 void frmSetupO::Form_Resize() {
-    if (ridimensionando_)
-        return;
-    ridimensionando_ = true;
     CancellaCornici(this);
     const short cornici[6][4] = {{100, 100, 3500, 4500},     {100, 5000, 11000, 10000},
                                  {4500, 100, 9000, 4500},    {9500, 100, 13500, 4000},
                                  {11500, 6000, 15000, 7000}, {11500, 8000, 15000, 9000}};
     for (const auto& c : cornici)
         DisegnaCornice(this, ScaleX(c[0]), ScaleY(c[1]), ScaleX(c[2]), ScaleY(c[3]));
-    ridimensionando_ = false;
 }
 
 bool frmSetupO::Ridisegna() {
@@ -381,7 +353,7 @@ void frmSetupO::txt_Validate(int Index, bool& Cancel) {
         Clessidra clessidra;
         // An existing folder is stored at once, as the data folder and as the results folder of the
         // mode the window shows; a folder that does not exist is not stored.
-        if (EsisteFile(testo, 16)) {
+        if (EsisteFile(testo, kAttrCartella)) {
             const ChiaviCartelle chiavi = ChiaviDiModalita(DescSetup[rigaModalita].Valore);
             DescSetup[rigaDati].Chiave = chiavi.dati;
             DescSetup[rigaRisultati].Chiave = chiavi.risultati;
@@ -676,13 +648,9 @@ void frmSetupO::cbo_Click(int Index) {
 }
 
 void frmSetupO::RichiediPassword(const QString& atteso) {
-    auto* dlg = new dlgPwd(this);
+    auto* dlg = dlgPwd::PerAzioneProtetta(this, atteso);
     frmPwd = dlg;
     connect(dlg, &dlgPwd::PwdReady, this, &frmSetupO::frmPwd_PwdReady, Qt::DirectConnection);
-    dlg->PwdDbg = false;
-    dlg->PwdCurrent = atteso;
-    dlg->PwdType = 0;
-    dlg->PwdTitle = TestoMctc(kTxtPassword);
     dlg->exec();
 }
 

@@ -8,9 +8,9 @@
 // Notifica(2) at once; Ok raises Notifica(4) for a changed acceptance-file mode or instrument model.
 // The instrument exchanges and the password dialog run modal inside the handlers that open them.
 #include "base/campo.h"
+#include "widgets/icons.h"
 
 #include <QPointer>
-#include <QPushButton>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -20,19 +20,6 @@ class Controlli;
 class QLabel;
 class dlgPwd;
 class frmComm;
-
-// A command button that shows its picture at the left and its caption beside it, wrapped onto two
-// lines when one is too narrow.
-class PulsanteFigura : public QPushButton {
-    Q_OBJECT
-public:
-    using QPushButton::QPushButton;
-    // Room between the picture and the caption, pixels.
-    static constexpr int kSpazioFigura = 4;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
 
 class frmSetupO : public QWidget {
     Q_OBJECT
@@ -100,5 +87,4 @@ private:
     };
     QVector<Impostazione> inSospeso_;
     bool scaricato_ = false;
-    bool ridimensionando_ = false;
 };

@@ -10,6 +10,15 @@
 #include <QPushButton>
 #include <QTimer>
 
+dlgPwd* dlgPwd::PerAzioneProtetta(QWidget* holder, const QString& atteso) {
+    auto* dlg = new dlgPwd(holder);
+    dlg->PwdDbg = false;
+    dlg->PwdCurrent = atteso;
+    dlg->PwdType = 0;
+    dlg->PwdTitle = TestoMctc(kTxtPassword);
+    return dlg;
+}
+
 dlgPwd::dlgPwd(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgPwd"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

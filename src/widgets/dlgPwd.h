@@ -34,6 +34,10 @@ public:
 
     void done(int r) override;
 
+    // A dialog over `holder` asking for `atteso`, captioned with the password text, as the windows
+    // that guard an action open it; the holder connects PwdReady and runs it.
+    static dlgPwd* PerAzioneProtetta(QWidget* holder, const QString& atteso);
+
 signals:
     void PwdReady(quint8& newReturn);
 

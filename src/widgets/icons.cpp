@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 QPixmap DisegnaIcona(Icona tipo, int px) {
     QPixmap pm(px, px);
@@ -73,4 +75,26 @@ QPushButton* PulsanteConIcona(QWidget* parent, const QString& nome, Icona tipo) 
     b->setIcon(QIcon(DisegnaIcona(tipo, 32)));
     b->setIconSize(QSize(16, 16));
     return b;
+}
+
+void PulsanteFigura::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    p.drawControl(QStyle::CE_PushButtonBevel, opt);
+
+    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
+    const QSize figura = iconSize().boundedTo(area.size());
+    const QRect posto(area.left(), area.center().y() - figura.height() / 2 + 1, figura.width(),
+                      figura.height());
+    icon().paint(&p, posto, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+
+    const QRect testo = area.adjusted(figura.width() + kSpazioFigura, 0, 0, 0);
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    QString caption = text();
+    // A caption that does not fit even on two lines is cut with an ellipsis.
+    if (fontMetrics().boundingRect(testo, flags, caption).height() > testo.height())
+        caption = fontMetrics().elidedText(caption, Qt::ElideRight, testo.width());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.drawText(testo, flags, caption);
 }

@@ -12,7 +12,22 @@ enum class Icona {
 
 QPixmap DisegnaIcona(Icona tipo, int px = 50);
 
-class QPushButton;
+#include <QPushButton>
+
 class QWidget;
+
+// A command button that shows its picture at the left and its caption beside it, wrapped onto two
+// lines when one is too narrow.
+class PulsanteFigura : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+    // Room between the picture and the caption, pixels.
+    static constexpr int kSpazioFigura = 4;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // A command button of `parent` named `nome`, with the picture `tipo` beside its caption.
 QPushButton* PulsanteConIcona(QWidget* parent, const QString& nome, Icona tipo);
