@@ -244,14 +244,14 @@ void frmMain::frmPwd_PwdReady(quint8& newReturn) {
 void frmMain::formSetup_Notifica(short& codice, const QVariant& param) {
     Q_UNUSED(param);
     switch (codice) {
-    case 1:
+    case frmSetupO::ntfChiusura:
         formSetup.clear();
         break;
-    case 2:
+    case frmSetupO::ntfCambioLingua:
         CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
         AggiornaCaption();
         break;
-    case 4:
+    case frmSetupO::ntfCambioMctc:
         MostraLogo(stato().PathDati + QStringLiteral("splash_qb_net.jpg"));
         DisabilitaPulsanti();
         break;
