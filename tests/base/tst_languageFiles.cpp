@@ -7,7 +7,6 @@
 #include "support/testsupport.h"
 
 #include <QHash>
-#include <QSet>
 #include <QTest>
 
 namespace {
@@ -79,7 +78,7 @@ private slots:
     void everyTextInEveryLanguage_data();
     void everyTextInEveryLanguage();
     void oneWordingForOneMeaning();
-    void languageNamesTellApart();
+    void languageNamesInTheirOwnLanguage();
 
 private:
     Sezioni Leggi(const File& f);
@@ -201,13 +200,17 @@ void TestLanguageFiles::oneWordingForOneMeaning() {
     QVERIFY(coppie > 20);
 }
 
-void TestLanguageFiles::languageNamesTellApart() {
-    // The setup's language list is matched by its text: the five names differ in every language.
+void TestLanguageFiles::languageNamesInTheirOwnLanguage() {
+    // The setup's language list (MCTC texts 81 to 85, in the order of the codes it stores: it, fr, en,
+    // es, de) names each language in that language, the same in every section: a user finds their own
+    // language in a list they cannot read, and the list matches the picked entry by its text, so the
+    // names stay apart and stay the same after a change of language in the open window.
+    const QStringList propri = {QStringLiteral("Italiano"), QStringLiteral("Fran\u00E7ais"),
+                                QStringLiteral("English"), QStringLiteral("Espa\u00F1ol"),
+                                QStringLiteral("Deutsch")};
     const Sezioni s = Leggi(kFile[1]);
-    for (const QString& lingua : kLingue) {
-        const QStringList nomi = s.value(lingua).mid(81, 5);
-        QCOMPARE(QSet<QString>(nomi.cbegin(), nomi.cend()).size(), 5);
-    }
+    for (const QString& lingua : kLingue)
+        QCOMPARE(s.value(lingua).mid(81, 5), propri);
 }
 
 QTEST_GUILESS_MAIN(TestLanguageFiles)
