@@ -79,6 +79,7 @@ private slots:
     void everyTextInEveryLanguage();
     void oneWordingForOneMeaning();
     void languageNamesInTheirOwnLanguage();
+    void frenchSpaceBeforeHighPunctuation();
 
 private:
     Sezioni Leggi(const File& f);
@@ -211,6 +212,21 @@ void TestLanguageFiles::languageNamesInTheirOwnLanguage() {
     const Sezioni s = Leggi(kFile[1]);
     for (const QString& lingua : kLingue)
         QCOMPARE(s.value(lingua).mid(81, 5), propri);
+}
+
+void TestLanguageFiles::frenchSpaceBeforeHighPunctuation() {
+    // French sets a no-break space before ":", ";", "!" and "?": never a plain one, which may break the
+    // line before the sign, and never none.
+    for (const File& f : kFile) {
+        const QStringList testi = Leggi(f).value(QStringLiteral("FR"));
+        for (int n = 0; n < testi.size(); ++n) {
+            const QString& t = testi[n];
+            for (qsizetype i = 0; i < t.size(); ++i)
+                if (QStringLiteral(":;!?").contains(t[i]))
+                    QVERIFY2(i > 0 && t[i - 1] == QChar(0xA0),
+                             qPrintable(QStringLiteral("%1 %2: %3").arg(f.nome, Format000(n), t)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLanguageFiles)
