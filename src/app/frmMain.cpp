@@ -268,7 +268,7 @@ void frmMain::formMctcO_Notifica(short& codice, const QVariant& param) {
 }
 
 // The inbox relays the vehicle-data screen's confirmation under the screen's own code.
-static_assert(frmMctcO::ntfAvvioMisura == frmMctc2::ntfAvvioMisura);
+static_assert(short(frmMctcO::ntfAvvioMisura) == short(frmMctc2::ntfAvvioMisura));
 
 void frmMain::formMctc2_Notifica(short& codice, const QVariant& param) {
     formMctcO_Notifica(codice, param);

@@ -25,35 +25,60 @@
 
 namespace {
 
-const QString kImpostazioni = QStringLiteral("IMPOSTAZIONI");
-
 // The rows after the vehicle and customer data: headlamp height, inclination and the symmetric beam.
 constexpr int kRigaAltezza = 12, kRigaInclinazione = 13, kRigaSimmetrico = 14;
-// The last vehicle row; the customer rows follow it.
-constexpr int kUltimaRigaVeicolo = 5;
 
-struct Riga {
-    short etichetta;
-    const char* chiaveManuale; // VEICOLO
-    const char* sezioneAcc;    // acceptance file
-    const char* chiaveAcc;
+// Where a place is measured from: the screen's left or top edge, or its middle.
+enum class Origin : quint8 { Edge, Middle };
+
+// One row: its label and control, where its value lives, and its place in design twips. The vehicle and
+// customer rows read the settings file's VEICOLO in manual mode and the acceptance file when a booking
+// is being tested; the other rows always read the settings file. A label stands at labelLeft less
+// labelInset, each scaled on its own.
+struct Row {
+    short label;
+    quint8 kind;
+    const char* section; // the settings file
+    const char* key;
+    const char* acceptanceSection; // nullptr: read from the settings file in either mode
+    const char* acceptanceKey;
+    Origin leftFrom;
+    short left;
+    Origin topFrom;
+    short top;
+    short width; // -1 keeps the designed width (rows 1-11 take row 0's)
+    short labelLeft, labelInset;
 };
 
-// Rows 0..11: the vehicle (0-5) and customer (6-11) data.
-const Riga kRighe[kRigaAltezza] = {
-    {58, "Marca", "DatiLibrettoVeicolo", "Fabbrica"},
-    {45, "Modello", "DatiLibrettoVeicolo", "Tipo"},
-    {60, "Allestimento", "DatiLibrettoVeicolo", "TipoMotore"},
-    {37, "Targa", "DatiLibrettoVeicolo", "Targa"},
-    {57, "Telaio", "DatiLibrettoVeicolo", "Telaio"},
-    {62, "AnnoImm", "DatiLibrettoVeicolo", "AnnoPrimaImm"},
-    {47, "NomeCliente", "Prenotazione", "CognomeDenominazione"},
-    {10, "Indirizzo", "Prenotazione", "Indirizzo"},
-    {51, "Citta", "Prenotazione", "Citta"},
-    {52, "Telefono", "Prenotazione", "Telefono"},
-    {142, "Operatore", "Prenotazione", "Operatore"},
-    {53, "Note", "Prenotazione", "Note"},
+constexpr const char* V = "VEICOLO";
+constexpr const char* I = "IMPOSTAZIONI";
+constexpr const char* D = "DatiLibrettoVeicolo";
+constexpr const char* P = "Prenotazione";
+constexpr Origin E = Origin::Edge, M = Origin::Middle;
+
+// clang-format off
+constexpr Row kRows[] = {
+    // The vehicle, below the middle of the screen at the left.
+    {58,  tipoTesto, V, "Marca",        D, "Fabbrica",             E, 2890, M, 1400, 4000, 240,  100},
+    {45,  tipoTesto, V, "Modello",      D, "Tipo",                 E, 2890, M, 2100, -1,   240,  100},
+    {60,  tipoTesto, V, "Allestimento", D, "TipoMotore",           E, 2890, M, 2800, -1,   240,  100},
+    {37,  tipoTesto, V, "Targa",        D, "Targa",                E, 2890, M, 3500, -1,   240,  100},
+    {57,  tipoTesto, V, "Telaio",       D, "Telaio",               E, 2890, M, 4200, -1,   240,  100},
+    {62,  tipoTesto, V, "AnnoImm",      D, "AnnoPrimaImm",         E, 2890, M, 4900, -1,   240,  100},
+    // The customer, beside it.
+    {47,  tipoTesto, V, "NomeCliente",  P, "CognomeDenominazione", E, 9635, M, 1400, -1,   7385, 100},
+    {10,  tipoTesto, V, "Indirizzo",    P, "Indirizzo",            E, 9635, M, 2100, -1,   7385, 100},
+    {51,  tipoTesto, V, "Citta",        P, "Citta",                E, 9635, M, 2800, -1,   7385, 100},
+    {52,  tipoTesto, V, "Telefono",     P, "Telefono",             E, 9635, M, 3500, -1,   7385, 100},
+    {142, tipoTesto, V, "Operatore",    P, "Operatore",            E, 9635, M, 4200, -1,   7385, 100},
+    {53,  tipoTesto, V, "Note",         P, "Note",                 E, 9635, M, 4900, -1,   7385, 100},
+    // The headlamp, in the upper frames.
+    {118, tipoTesto, I, "AltezzaFaro",      nullptr, nullptr,      E, 2890, E, 2750, 1500, 240,  50},
+    {119, tipoTesto, I, "InclinazioneFaro", nullptr, nullptr,      E, 4215, E, 3500, 1500, 240,  50},
+    {140, tipoCheck, I, "Simmetrico",       nullptr, nullptr,      M, 2650, E, 2950, -1,   0,    0},
 };
+// clang-format on
+static_assert(std::size(kRows) == kRigaSimmetrico + 1);
 
 // An 800 x 600 screen, in twips: its buttons keep their designed height.
 constexpr int kLarghezza800 = 800 * kTwipsPerPixel;
@@ -67,33 +92,22 @@ constexpr int kFaroLargh = 2175, kFaroAlto = 375;
 
 } // namespace
 
-frmMctc2::frmMctc2(QWidget* parent) : QWidget(parent) {
+frmMctc2::frmMctc2(QWidget* parent) : DataWindow(parent, kUltimaRiga, OnClose::Delete) {
     setObjectName(QStringLiteral("frmMctc2"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     RegistraFinestra(this);
 
     // The design: element 0 of each control array, the buttons, the picture and its caption.
-    ctl = new Controlli(this);
     ctl->lbl[0]->setGeometry(RectTw(kLblSx, 0, kLblLargh, kLblAlto));
     ctl->lbl[0]->setFont(Arial(9.75, true));
     ctl->txt[0]->setGeometry(RectTw(0, 0, kTxtLargh, kTxtAlto));
     ctl->txt[0]->setFont(Arial(9.75, true));
     ctl->chk[0]->setGeometry(RectTw(0, 0, kChkLato, kChkLato));
-    ctl->txt_KeyPress = [this](int i, int& k) { txt_KeyPress(i, k); };
     ctl->txt_Validate = [this](int i, bool& c) { txt_Validate(i, c); };
     ctl->chk_Click = [this](int i) { chk_Click(i); };
 
-    const Icona icone[3] = {Icona::Conferma, Icona::Neutra, Icona::Chiudi};
-    for (int i = 0; i < 3; ++i) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QStringLiteral("cmd_%1").arg(i));
-        b->setFont(Arial(9.75, false));
-        b->setIcon(QIcon(DisegnaIcona(icone[i])));
-        b->setIconSize(QSize(50, 50));
-        connect(b, &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
-        cmd.append(b);
-    }
+    for (Icona icona : {Icona::Conferma, Icona::Neutra, Icona::Chiudi})
+        AddButton(DisegnaIcona(icona), QSize(50, 50), Arial(9.75, false));
     picSim = new QLabel(this);
     picSim->setObjectName(QStringLiteral("picSim"));
     picSim->setScaledContents(true);
@@ -113,22 +127,21 @@ void frmMctc2::Form_Load() {
     setWindowState(windowState() | Qt::WindowMaximized);
     CopriSchermo(this);
 
-    InitCampi(DescMctc2, kUltimaRiga);
-    ImpostaCampi();
-    CreaControlli(DescMctc2, kUltimaRiga, *ctl);
+    // The settings file is read once for the whole load.
+    const IniSnapshot impostazioni(s.FileIni);
+    LoadRows(impostazioni, [&] { ImpostaCampi(impostazioni); });
     for (int i = kRigaAltezza; i <= kRigaSimmetrico; ++i)
         ctl->lbl[i]->resize(Px(2000), ctl->lbl[i]->height());
-    CaricaValori(DescMctc2, kUltimaRiga, *ctl, IniSnapshot(s.FileIni));
 
     // The inclination is asked afresh for every test.
     ctl->txt[DescMctc2[kRigaInclinazione].IndiceCtl]->clear();
-    WriteIniOrWarn(s.FileIni, kImpostazioni, QStringLiteral("InclinazioneFaro"), QString());
+    WriteIniOrWarn(s.FileIni, QLatin1String(I), QStringLiteral("InclinazioneFaro"), QString());
 
     for (QLabel* l : ctl->lbl)
         l->resize(l->width(), Px(ScaleY(Tw16(Tw(l->height())))));
 }
 
-void frmMctc2::ImpostaCampi() {
+void frmMctc2::ImpostaCampi(const IniSnapshot& impostazioni) {
     Stato& s = stato();
     statoCampi().bCaricaCampi = true;
 
@@ -138,76 +151,31 @@ void frmMctc2::ImpostaCampi() {
 
     const double W = s.ScreenW, H = s.ScreenH;
     const bool accettazione = s.gIniFile && s.StatoCiclo == cicloDatiVeicolo;
-
-    for (int r = 0; r < kRigaAltezza; ++r) {
+    const auto da = [](Origin o, double lato) { return o == Origin::Middle ? lato / 2 : 0.0; };
+    for (int r = 0; r <= kRigaSimmetrico; ++r) {
+        const Row& d = kRows[r];
         tCampo& c = DescMctc2[r];
-        const Riga& d = kRighe[r];
-        c.Etichetta = d.etichetta;
-        c.Tipo = tipoTesto;
-        if (accettazione) {
-            c.Sezione = QLatin1String(d.sezioneAcc);
-            c.Chiave = QLatin1String(d.chiaveAcc);
-            c.FileOrigine = s.gFileAcc;
-            c.Modificabile = false;
-        } else {
-            c.Sezione = QStringLiteral("VEICOLO");
-            c.Chiave = QLatin1String(d.chiaveManuale);
-            c.FileOrigine = s.FileIni;
-            c.Modificabile = true;
-        }
-        if (r <= kUltimaRigaVeicolo) {
-            c.Sx = Tw16(ScaleX(2890));
-            c.Alto = Tw16(H / 2 + ScaleY(short(700 * (r + 2))));
-            c.EtSx = Tw16(ScaleX(240) - ScaleX(100));
-        } else {
-            c.Sx = Tw16(ScaleX(9635));
-            c.Alto = Tw16(H / 2 + ScaleY(short(700 * (r - 4))));
-            c.EtSx = Tw16(ScaleX(7385) - ScaleX(100));
-        }
+        c.Etichetta = d.label;
+        c.Tipo = d.kind;
+        const bool dalFileAcc = accettazione && d.acceptanceSection;
+        c.Sezione = QLatin1String(dalFileAcc ? d.acceptanceSection : d.section);
+        c.Chiave = QLatin1String(dalFileAcc ? d.acceptanceKey : d.key);
+        c.FileOrigine = dalFileAcc ? s.gFileAcc : s.FileIni;
+        c.Modificabile = !dalFileAcc;
+        c.Sx = Tw16(da(d.leftFrom, W) + ScaleX(d.left));
+        c.Alto = Tw16(da(d.topFrom, H) + ScaleY(d.top));
+        c.Largh = d.width < 0 ? short(-1) : Tw16(ScaleX(d.width));
+        c.EtSx = Tw16(da(d.leftFrom, W) + ScaleX(d.labelLeft) - ScaleX(d.labelInset));
         c.EtAlto = c.Alto;
     }
-    // Rows 1..11 take the first box's width when they are created.
-    DescMctc2[0].Largh = Tw16(ScaleX(4000));
-
+    // A height set automatically is locked, and its label greyed with it.
     tCampo& altezza = DescMctc2[kRigaAltezza];
-    altezza.Etichetta = 118;
-    altezza.Tipo = tipoTesto;
-    altezza.Sezione = kImpostazioni;
-    altezza.Chiave = QStringLiteral("AltezzaFaro");
-    altezza.FileOrigine = s.FileIni;
     altezza.Modificabile = !s.gAltezzaFaroAuto;
     altezza.EtichettaSegue = 1;
-    altezza.Sx = Tw16(ScaleX(2890));
-    altezza.Alto = Tw16(ScaleY(2750));
-    altezza.Largh = Tw16(ScaleX(1500));
-    altezza.EtSx = Tw16(ScaleX(240) - ScaleX(50));
-    altezza.EtAlto = altezza.Alto;
-
-    tCampo& inclinazione = DescMctc2[kRigaInclinazione];
-    inclinazione.Etichetta = 119;
-    inclinazione.Tipo = tipoTesto;
-    inclinazione.Sezione = kImpostazioni;
-    inclinazione.Chiave = QStringLiteral("InclinazioneFaro");
-    inclinazione.FileOrigine = s.FileIni;
-    inclinazione.Sx = Tw16(ScaleX(4215));
-    inclinazione.Alto = Tw16(ScaleY(3500));
-    inclinazione.Largh = Tw16(ScaleX(1500));
-    inclinazione.EtSx = Tw16(ScaleX(240) - ScaleX(50));
-    inclinazione.EtAlto = inclinazione.Alto;
 
     tCampo& simmetrico = DescMctc2[kRigaSimmetrico];
-    simmetrico.Etichetta = 140;
-    simmetrico.Tipo = tipoCheck;
-    simmetrico.Sezione = kImpostazioni;
-    simmetrico.Chiave = QStringLiteral("Simmetrico");
-    simmetrico.FileOrigine = s.FileIni;
-    simmetrico.Sx = Tw16(W / 2 + ScaleX(2650));
-    simmetrico.Alto = Tw16(ScaleY(2950));
-    simmetrico.EtSx = Tw16(W / 2);
-    simmetrico.EtAlto = simmetrico.Alto;
-
     QString memorizzato;
-    LeggiIni(s.FileIni, kImpostazioni, QStringLiteral("Simmetrico"), memorizzato);
+    impostazioni.Leggi(QLatin1String(I), QStringLiteral("Simmetrico"), memorizzato);
     simmetrico.Predefinito = SimmetricoPredefinito(memorizzato);
     MostraFaro(simmetrico.Predefinito == 1);
 
@@ -222,7 +190,7 @@ void frmMctc2::ImpostaCampi() {
     const int altezzaPulsanti = s.ScreenW == kLarghezza800 ? 1000 : ScaleY(1170);
     QFont fontPulsanti = cmd[buttonConfirm]->font();
     fontPulsanti.setPointSize(std::max(1, ScaleX(14)));
-    for (int i = 0; i < 3; ++i) {
+    for (int i : {buttonConfirm, buttonUnused, buttonClose}) {
         cmd[i]->setGeometry(RectTw(Tw16(i * W / 3), Tw16(H / 2 - ScaleY(500)), Tw16(W / 3), altezzaPulsanti));
         cmd[i]->setFont(fontPulsanti);
     }
@@ -282,7 +250,7 @@ void frmMctc2::Conferma() {
     if (DescMctc2[kRigaAltezza].Modificato)
         altezza = DescMctc2[kRigaAltezza].Valore;
     else
-        LeggiIni(s.FileIni, kImpostazioni, QStringLiteral("AltezzaFaro"), altezza);
+        LeggiIni(s.FileIni, QLatin1String(I), QStringLiteral("AltezzaFaro"), altezza);
     double valore = 0;
     if (!NumeroLocale(altezza, &valore)) {
         MostraMsg(kMsgATempo, kMsgModale, false, kColoreSfondo, kMsgDurata, TestoMctc(kTxtValoreNonValido));
@@ -305,12 +273,6 @@ void frmMctc2::Conferma() {
     emit Notifica(codice, QVariant(int(cicloMisura)));
     if (self)
         Scarica();
-}
-
-void frmMctc2::txt_KeyPress(int Index, int& KeyAscii) {
-    const int r = RigaDi(ctl->txt.value(Index));
-    if (r >= 0 && r < DescMctc2.size() && !DescMctc2[r].Modificabile)
-        KeyAscii = 0;
 }
 
 void frmMctc2::txt_Validate(int Index, bool& Cancel) {
@@ -343,21 +305,4 @@ void frmMctc2::chk_Click(int Index) {
     DescMctc2[r].Modificato = true;
     if (r == kRigaSimmetrico)
         MostraFaro(box->isChecked());
-}
-
-void frmMctc2::Scarica() {
-    close();
-    deleteLater();
-}
-
-void frmMctc2::closeEvent(QCloseEvent* event) {
-    Form_Unload();
-    event->accept();
-}
-
-void frmMctc2::Form_Unload() {
-    if (scaricato_)
-        return;
-    scaricato_ = true;
-    ScaricaControlli(*ctl);
 }

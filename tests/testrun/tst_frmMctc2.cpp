@@ -22,6 +22,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +76,28 @@ QString Leggi(const QString& sezione, const QString& chiave) {
     QString v;
     LeggiIni(stato().FileIni, sezione, chiave, v);
     return v;
+}
+
+// How many times `azione` opens the file `nome` of `cartella` (any open, for reading or writing).
+int Aperture(const QString& cartella, const QString& nome, const std::function<void()>& azione) {
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    // Closes are watched too: the kernel merges an event into an identical one still queued before it,
+    // so back-to-back opens would count once.
+    if (fd < 0 || inotify_add_watch(fd, QFile::encodeName(cartella).constData(), IN_OPEN | IN_CLOSE) < 0)
+        return -1;
+    azione();
+    int aperture = 0;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+        for (char* p = buffer; p < buffer + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            if ((e->mask & IN_OPEN) && e->len > 0 && QFile::decodeName(e->name) == nome)
+                ++aperture;
+            p += sizeof(inotify_event) + e->len;
+        }
+    }
+    close(fd);
+    return aperture;
 }
 
 // Leaves text box n by Tab (its check runs), after replacing its text when `testo` is given.
@@ -178,6 +203,7 @@ private slots:
     void confermaSenzaAltezza();
     void confermaConDiscoPieno();
     void inclinazioneSvuotata();
+    void impostazioniLetteUnaVolta();
     void chiudi();
     void tabelleDistinte();
     void layout_data();
@@ -575,6 +601,21 @@ void TestFrmMctc2::inclinazioneSvuotata() {
     QCOMPARE(Leggi(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("InclinazioneFaro")), QStringLiteral("2"));
     frmMctc2 g;
     QCOMPARE(Leggi(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("InclinazioneFaro")), QString());
+}
+
+void TestFrmMctc2::impostazioniLetteUnaVolta() {
+    // Opening the screen reads the settings file once and writes the emptied inclination: two opens of
+    // the file, in manual mode and in acceptance mode alike.
+    const QString file = QStringLiteral("lampavista.ini");
+    const int manuale = Aperture(folder_->path(), file, [] { frmMctc2 f; });
+    QVERIFY2(manuale == 2, qPrintable(QString::number(manuale)));
+
+    Stato& s = stato();
+    s.gIniFile = true;
+    s.gFileAcc = folder_->file(QStringLiteral("24031501.acc"));
+    folder_->write(QStringLiteral("24031501.acc"), kAcc);
+    const int accettazione = Aperture(folder_->path(), file, [] { frmMctc2 f; });
+    QVERIFY2(accettazione == 2, qPrintable(QString::number(accettazione)));
 }
 
 void TestFrmMctc2::chiudi() {
