@@ -4,8 +4,8 @@
 #include "base/ini.h"
 #include "base/state.h"
 #include "base/utils.h"
+#include "mctc/acceptanceVerdict.h"
 #include "mctc/fieldRules.h"
-#include "mctc/visualChecks.h"
 #include "testrun/frmMctc2.h"
 #include "widgets/fields.h"
 #include "widgets/frmMsg.h"
@@ -423,7 +423,7 @@ void frmMctcO::lstAuto_Click() {
 
     Stato& s = stato();
     QString testo;
-    short esito = 0;
+    short esito = verdictValid;
     {
         mOccupato = true;
         Clessidra clessidra;
@@ -438,7 +438,7 @@ void frmMctcO::lstAuto_Click() {
         mOccupato = false;
     }
 
-    if (esito == 0) {
+    if (esito == verdictValid) {
         fileValidato_ = s.gFileAcc;
         cmd[0]->setEnabled(true);
         cmd[1]->setEnabled(true);
@@ -458,33 +458,14 @@ void frmMctcO::lstAuto_Click() {
 
 short frmMctcO::VerificaFileAcc(const QString& file, QString& testo) {
     const Stato& s = stato();
-    testo.clear();
-    const int ultimoModello = ConfrontaConModello(s.gModelloAcc, file, gErroriModello);
-    const int ultimaSintassi = ControllaSintassiMctc(file, gErroriSintassi);
-    QList<int> righeErrate;
-    const int nDati = ControllaDati(DescMctcO, mErroriDati, righeErrate);
-    ColoraRighe(righeErrate);
-    int nVisivo = 0;
-    if (s.gControlloVisivo)
-        nVisivo = VerificaControlloVisivo(file, mErroriVisivo);
-    else
-        mErroriVisivo.clear();
-
-    if (ultimoModello >= 0 || ultimaSintassi >= 0) {
-        for (int i = 0; i <= ultimoModello; ++i)
-            testo += templateLine(gErroriModello.at(i));
-        for (int i = 0; i <= ultimaSintassi; ++i)
-            testo += syntaxLine(gErroriSintassi.at(i));
-        return 1;
-    }
-    if (nDati > 0 || nVisivo > 0) {
-        for (int i = 0; i < nDati; ++i)
-            testo += mErroriDati.at(i) + QStringLiteral("\r\n");
-        for (int i = 0; i < nVisivo; ++i)
-            testo += visualCheckLine(mErroriVisivo.at(i));
-        return 2;
-    }
-    return 0;
+    AcceptanceVerdict verdetto = judgeAcceptanceFile(s.gModelloAcc, file, DescMctcO, s.gControlloVisivo);
+    gErroriModello = std::move(verdetto.templateFaults);
+    gErroriSintassi = std::move(verdetto.syntaxFaults);
+    mErroriDati = std::move(verdetto.dataMessages);
+    mErroriVisivo = std::move(verdetto.visualFailures);
+    ColoraRighe(verdetto.failingTextRows);
+    testo = std::move(verdetto.text);
+    return verdetto.result;
 }
 
 void frmMctcO::ColoraRighe(const QList<int>& righeErrate) {

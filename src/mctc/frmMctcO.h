@@ -68,7 +68,8 @@ public:
     void cmd_Click(int Index);
     void lstAuto_Click();
     void tmrLst_Timer();
-    // 0 valid; 1 structure or syntax errors (only those are listed); 2 field-rule or visual-check errors.
+    // Judges the file (mctc/acceptanceVerdict.h), keeps what each check found, paints the text boxes
+    // and fills `testo`; returns verdictValid, verdictStructure or verdictData.
     short VerificaFileAcc(const QString& file, QString& testo);
 
 signals:

@@ -143,6 +143,7 @@ private slots:
     void okOrdineDelleAzioni();
     void okSenzaStrumento();
     void sceltaLinguaEPorta();
+    void languageChangedTwice();
     void fileAccettazione();
     void modello_data();
     void modello();
@@ -584,6 +585,33 @@ void TestFrmSetupO::sceltaLinguaEPorta() {
     QCOMPARE(eventi.codici, (QList<short>{2, 1}));
     QCOMPARE(Leggi("IMPOSTAZIONI", "Lingua"), QStringLiteral("en"));
     QCOMPARE(Leggi("COMM", "Num"), QStringLiteral("12"));
+}
+
+void TestFrmSetupO::languageChangedTwice() {
+    // The list is built once, at loading, in the language of the moment; a second change in the same
+    // window is matched against the texts of the first change's language and still finds its code.
+    auto* f = new frmSetupO;
+    f->show();
+    Eventi eventi(f);
+    const QStringList nomi = {QStringLiteral("Italiano"), QStringLiteral("Fran\u00E7ais"),
+                              QStringLiteral("English"), QStringLiteral("Espa\u00F1ol"),
+                              QStringLiteral("Deutsch")};
+    ScegliVoce(Lista(*f, rigaLingua), 2);
+    QCOMPARE(stato().LinguaSel, QStringLiteral("EN"));
+    ScegliVoce(Lista(*f, rigaLingua), 4);
+    QCOMPARE(stato().LinguaSel, QStringLiteral("DE"));
+    QCOMPARE(eventi.codici, (QList<short>{2, 2}));
+    QCOMPARE(f->ctl->lbl[rigaOperatore]->text(), QStringLiteral("Pr\u00FCfer"));
+    QComboBox* lista = Lista(*f, rigaLingua);
+    QStringList voci;
+    for (int i = 0; i < lista->count(); ++i)
+        voci << lista->itemText(i);
+    QCOMPARE(voci, nomi);
+
+    QPointer<frmSetupO> w(f);
+    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(Leggi("IMPOSTAZIONI", "Lingua"), QStringLiteral("de"));
 }
 
 void TestFrmSetupO::fileAccettazione() {
