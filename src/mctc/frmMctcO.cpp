@@ -54,6 +54,9 @@ constexpr int kTxtAlto = 285;
 constexpr int kChkLato = 255;
 constexpr int kNessuno = -1;
 
+// The two rows whose labels are wider than the others.
+constexpr int kRigaLinea = 4, kRigaDataRilascio = 26;
+
 // Where each row stands: control left, top and width, label left and top (design twips).
 struct Posto {
     short sx, alto, largh, etSx, etAlto;
@@ -248,8 +251,8 @@ void frmMctcO::Form_Load() {
 
     AggiornaLista(-1);
 
-    ctl->lbl[4]->resize(Px(ScaleX(2535)), ctl->lbl[4]->height());
-    ctl->lbl[26]->resize(Px(ScaleX(2035)), ctl->lbl[26]->height());
+    ctl->lbl[kRigaLinea]->resize(Px(ScaleX(2535)), ctl->lbl[kRigaLinea]->height());
+    ctl->lbl[kRigaDataRilascio]->resize(Px(ScaleX(2035)), ctl->lbl[kRigaDataRilascio]->height());
     for (QLabel* l : ctl->lbl)
         l->resize(l->width(), Px(ScaleY(Tw16(Tw(l->height())))));
     for (QLabel* l : lblDes) {
@@ -274,12 +277,12 @@ void frmMctcO::ImpostaCampi() {
     const int tabPx = ScaleX(100) * lstAuto->fontMetrics().averageCharWidth() / 4;
     lstAuto->setItemDelegate(new DueColonne(tabPx, lstAuto));
 
-    lblDes[0]->move(Px(ScaleX(1240)), Px(ScaleY(470)));
-    lblDes[0]->resize(Px(ScaleX(1000)), lblDes[0]->height());
-    lblDes[0]->setText(TestoMctc(36));
-    lblDes[1]->move(Px(ScaleX(3940)), Px(ScaleY(470)));
-    lblDes[1]->resize(Px(ScaleX(1000)), lblDes[1]->height());
-    lblDes[1]->setText(TestoMctc(37));
+    lblDes[headingFiles]->move(Px(ScaleX(1240)), Px(ScaleY(470)));
+    lblDes[headingFiles]->resize(Px(ScaleX(1000)), lblDes[headingFiles]->height());
+    lblDes[headingFiles]->setText(TestoMctc(36));
+    lblDes[headingPlates]->move(Px(ScaleX(3940)), Px(ScaleY(470)));
+    lblDes[headingPlates]->resize(Px(ScaleX(1000)), lblDes[headingPlates]->height());
+    lblDes[headingPlates]->setText(TestoMctc(37));
     for (QLabel* l : lblDes)
         l->setVisible(true);
 
@@ -299,14 +302,14 @@ void frmMctcO::ImpostaCampi() {
         c.EtAlto = ScalaY(p.etAlto);
     }
 
-    for (int i = 0; i < 2; ++i) {
-        cmd[i]->setGeometry(
-            RectTw(ScaleX(i == 0 ? 240 : 3340), s.ScreenH - ScaleY(1500), ScaleX(3000), ScaleY(1000)));
+    for (int i : {buttonProceed, buttonExit}) {
+        cmd[i]->setGeometry(RectTw(ScaleX(i == buttonProceed ? 240 : 3340), s.ScreenH - ScaleY(1500),
+                                   ScaleX(3000), ScaleY(1000)));
     }
-    cmd[0]->setText(TestoMctc(107));
-    cmd[1]->setText(TestoMctc(kTxtAnnulla));
-    cmd[0]->setEnabled(false);
-    cmd[1]->setEnabled(true);
+    cmd[buttonProceed]->setText(TestoMctc(107));
+    cmd[buttonExit]->setText(TestoMctc(kTxtAnnulla));
+    cmd[buttonProceed]->setEnabled(false);
+    cmd[buttonExit]->setEnabled(true);
 }
 
 void frmMctcO::Form_Resize() {
@@ -427,8 +430,8 @@ void frmMctcO::lstAuto_Click() {
     {
         mOccupato = true;
         Clessidra clessidra;
-        cmd[0]->setEnabled(false);
-        cmd[1]->setEnabled(false);
+        cmd[buttonProceed]->setEnabled(false);
+        cmd[buttonExit]->setEnabled(false);
 
         s.gFileAcc = s.gCartellaAcc + mFileAcc.at(riga).NomeSuDisco;
         for (tCampo& c : DescMctcO)
@@ -440,12 +443,12 @@ void frmMctcO::lstAuto_Click() {
 
     if (esito == verdictValid) {
         fileValidato_ = s.gFileAcc;
-        cmd[0]->setEnabled(true);
-        cmd[1]->setEnabled(true);
+        cmd[buttonProceed]->setEnabled(true);
+        cmd[buttonExit]->setEnabled(true);
         return;
     }
     fileValidato_.clear();
-    cmd[1]->setEnabled(true);
+    cmd[buttonExit]->setEnabled(true);
     QPointer<frmMctcO> self(this);
     {
         NestedLoops::Scope ciclo(*cicli_);
@@ -471,7 +474,7 @@ short frmMctcO::VerificaFileAcc(const QString& file, QString& testo) {
 void frmMctcO::ColoraRighe(const QList<int>& righeErrate) {
     for (int r = 0; r <= kUltimaRiga; ++r) {
         const tCampo& c = DescMctcO[r];
-        if (c.Tipo != 1 || c.IndiceCtl < 0 || c.IndiceCtl >= ctl->txt.size())
+        if (c.Tipo != tipoTesto || c.IndiceCtl < 0 || c.IndiceCtl >= ctl->txt.size())
             continue;
         QLineEdit* box = ctl->txt[c.IndiceCtl];
         QPalette pal = box->palette();
@@ -482,7 +485,7 @@ void frmMctcO::ColoraRighe(const QList<int>& righeErrate) {
 
 void frmMctcO::cmd_Click(int Index) {
     switch (Index) {
-    case 0: {
+    case buttonProceed: {
         if (fileValidato_.isEmpty())
             return;
         stato().gFileAcc = fileValidato_;
@@ -493,7 +496,7 @@ void frmMctcO::cmd_Click(int Index) {
         close();
         break;
     }
-    case 1:
+    case buttonExit:
         close();
         break;
     default:
@@ -509,7 +512,7 @@ void frmMctcO::formMctc2b_Notifica(short& codice, const QVariant& param) {
     short inoltro = ntfAvvioMisura;
     {
         NestedLoops::Scope ciclo(*cicli_);
-        emit Notifica(inoltro, QVariant(4));
+        emit Notifica(inoltro, QVariant(int(cicloMisura)));
     }
     if (self)
         close();

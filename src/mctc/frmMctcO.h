@@ -39,6 +39,9 @@ public:
     static constexpr int kUltimaRiga = kLastAcceptanceRow;
     static constexpr int kIntervalloPoll = 2000; // ms
     enum : short { ntfAvvioMisura = 4 };
+    // The elements of cmd and lblDes.
+    enum : int { buttonProceed = 0, buttonExit = 1 };
+    enum : int { headingFiles = 0, headingPlates = 1 };
 
     // This window's rows 0..48 of the acceptance data.
     QVector<tCampo> DescMctcO;
