@@ -130,15 +130,15 @@ void frmSetupO::ImpostaCampi() {
     ctl->lbl[0]->setFont(font);
 
     const int X0 = ScaleX(200), Y0 = ScaleY(400);
-    // A label above its box, ScaleY(200) higher; on a small screen, where the caption's letters would
-    // touch the box once rounded to pixels, as much higher as keeps them clear.
-    const int ascesa = QFontMetrics(font).ascent();
-    const auto sopra = [ascesa](tCampo& c) {
+    // A label above its box, ScaleY(200) higher, or as much higher as keeps a pixel between the box and
+    // its caption's line, descenders included (the box is drawn over the label and would hide them).
+    const int rigaTesto = QFontMetrics(font).ascent() + QFontMetrics(font).descent();
+    const auto sopra = [rigaTesto](tCampo& c) {
         c.EtSx = c.Sx;
         c.EtAlto = Tw16(c.Alto - ScaleY(200));
         const int spazio = Px(c.Alto) - Px(c.EtAlto);
-        if (ascesa >= spazio)
-            c.EtAlto = Tw16(c.EtAlto - (ascesa - spazio + 1) * kTwipsPerPixel);
+        if (rigaTesto >= spazio)
+            c.EtAlto = Tw16(c.EtAlto - (rigaTesto - spazio + 1) * kTwipsPerPixel);
     };
     const auto accanto = [](tCampo& c) {
         c.EtSx = Tw16(c.Sx + ScaleX(400));

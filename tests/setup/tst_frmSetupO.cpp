@@ -7,6 +7,7 @@
 #include "base/limits.h"
 #include "base/measurement.h"
 #include "base/state.h"
+#include "base/utils.h"
 #include "setup/frmSetupO.h"
 #include "setup/frmVerPerO.h"
 #include "setup/setupRows.h"
@@ -287,6 +288,13 @@ void TestFrmSetupO::disposizione() {
         if (d[r].Etichetta != -1)
             QCOMPARE(f.ctl->lbl[r]->pos(), QPoint(Px(d[r].EtSx), Px(d[r].EtAlto)));
         QCOMPARE(f.ctl->lbl[r]->isVisible(), d[r].Etichetta != -1 && r != rigaRisultati);
+        // A label above its box ends its caption's line, descenders included, a pixel above the box.
+        if (d[r].Etichetta != -1 && d[r].EtSx == d[r].Sx) {
+            const QFontMetrics fm(f.ctl->lbl[r]->font());
+            QVERIFY2(Px(d[r].Alto) - Px(d[r].EtAlto) >= fm.ascent() + fm.descent() + 1,
+                     qPrintable(QString::number(r)));
+            QVERIFY(d[r].EtAlto <= d[r].Alto - ScaleY(200));
+        }
     }
     QVERIFY(!Casella(f, rigaRisultati)->isVisible());
     QCOMPARE(f.windowTitle(), TestoMctc(1));
@@ -300,7 +308,9 @@ void TestFrmSetupO::disposizione() {
         // On the design screen every scaling is the identity.
         QCOMPARE(d[0].Sx, short(200));
         QCOMPARE(d[5].Alto, short(400 + 3500));
-        QCOMPARE(d[5].EtAlto, short(400 + 3500 - 200));
+        // 200 above the box, and three pixels higher: the caption's line, descenders included, is 15
+        // pixels high and keeps one pixel clear of the box.
+        QCOMPARE(d[5].EtAlto, short(400 + 3500 - 200 - 3 * 15));
         QCOMPARE(d[7].Sx, short(200 + 3595));
         QCOMPARE(d[7].Alto, short(400 + 5500));
         QCOMPARE(d[7].EtSx, short(200));
