@@ -184,14 +184,12 @@ private:
 
 } // namespace
 
-frmMctcO::frmMctcO(QWidget* parent) : QWidget(parent) {
+frmMctcO::frmMctcO(QWidget* parent) : DataWindow(parent, kUltimaRiga, OnClose::Keep) {
     setObjectName(QStringLiteral("frmMctcO"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     RegistraFinestra(this);
 
     // The design: element 0 of each control array, the list, its headings, the buttons, the timer.
-    ctl = new Controlli(this);
     ctl->lbl[0]->setGeometry(RectTw(0, 0, kLblLargh, kLblAlto));
     ctl->lbl[0]->setFont(Arial(9.75, true));
     ctl->txt[0]->setGeometry(RectTw(0, 0, 3800, kTxtAlto));
@@ -218,16 +216,8 @@ frmMctcO::frmMctcO(QWidget* parent) : QWidget(parent) {
         lblDes.append(l);
     }
 
-    const Icona icone[2] = {Icona::Conferma, Icona::Chiudi};
-    for (int i = 0; i < 2; ++i) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QStringLiteral("cmd_%1").arg(i));
-        b->setFont(Arial(14.25, false));
-        b->setIcon(QIcon(DisegnaIcona(icone[i])));
-        b->setIconSize(QSize(40, 40));
-        connect(b, &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
-        cmd.append(b);
-    }
+    for (Icona icona : {Icona::Conferma, Icona::Chiudi})
+        AddButton(DisegnaIcona(icona), QSize(40, 40), Arial(14.25, false));
 
     tmrLst = new QTimer(this);
     tmrLst->setObjectName(QStringLiteral("tmrLst"));
@@ -244,11 +234,8 @@ void frmMctcO::Form_Load() {
     CopriSchermo(this);
     stato().gFileAcc.clear();
 
-    InitCampi(DescMctcO, kUltimaRiga);
-    ImpostaCampi();
-    CreaControlli(DescMctcO, kUltimaRiga, *ctl);
     // No acceptance file is current yet: every row reads empty.
-    CaricaValori(DescMctcO, kUltimaRiga, *ctl, IniSnapshot::DaDati({}));
+    LoadRows(IniSnapshot::DaDati({}), [this] { ImpostaCampi(); });
 
     AggiornaLista(-1);
 
@@ -437,7 +424,7 @@ void frmMctcO::lstAuto_Click() {
         s.gFileAcc = s.gCartellaAcc + mFileAcc.at(riga).NomeSuDisco;
         for (tCampo& c : DescMctcO)
             c.FileOrigine = s.gFileAcc;
-        CaricaValori(DescMctcO, kUltimaRiga, *ctl, IniSnapshot(s.gFileAcc));
+        LoadValues(IniSnapshot(s.gFileAcc));
         esito = VerificaFileAcc(s.gFileAcc, testo);
         mOccupato = false;
     }
@@ -519,15 +506,7 @@ void frmMctcO::formMctc2b_Notifica(short& codice, const QVariant& param) {
         close();
 }
 
-void frmMctcO::closeEvent(QCloseEvent* event) {
-    Form_Unload();
-    event->accept();
-}
-
-void frmMctcO::Form_Unload() {
-    if (scaricato_)
-        return;
+void frmMctcO::unloadMore() {
     scaricato_ = true;
     tmrLst->stop();
-    ScaricaControlli(*ctl);
 }

@@ -5,9 +5,9 @@
 // the errors go to a message box, a valid file enables proceed. Proceed opens the vehicle-data screen
 // for the validated file and closes the window; the object stays alive and passes the screen's
 // confirmation on (Notifica 4, 4).
-#include "base/campo.h"
 #include "mctc/accChecks.h"
 #include "mctc/fieldRules.h"
+#include "widgets/dataWindow.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -15,7 +15,6 @@
 #include <QVector>
 #include <QWidget>
 
-class Controlli;
 class NestedLoops;
 class QLabel;
 class QListWidget;
@@ -30,7 +29,7 @@ struct FileAccInAttesa {
     QString NomeSuDisco; // the name as the folder holds it: file names are case-sensitive here
 };
 
-class frmMctcO : public QWidget {
+class frmMctcO : public DataWindow<QWidget> {
     Q_OBJECT
 public:
     explicit frmMctcO(QWidget* parent = nullptr);
@@ -44,13 +43,10 @@ public:
     enum : int { headingFiles = 0, headingPlates = 1 };
 
     // This window's rows 0..48 of the acceptance data.
-    QVector<tCampo> DescMctcO;
-    // The control arrays txt, cbo (unused), chk, lbl.
-    Controlli* ctl = nullptr;
+    QVector<tCampo>& DescMctcO = rows;
     QListWidget* lstAuto = nullptr;
-    QVector<QLabel*> lblDes;   // 0 over the file names, 1 over the plates
-    QVector<QPushButton*> cmd; // 0 proceed, 1 exit
-    QTimer* tmrLst = nullptr;  // the folder poll; its interval may be changed
+    QVector<QLabel*> lblDes;  // 0 over the file names, 1 over the plates
+    QTimer* tmrLst = nullptr; // the folder poll; its interval may be changed
     QPointer<frmMctc2> formMctc2b;
 
     QVector<FileAccInAttesa> mFileAcc;
@@ -68,7 +64,7 @@ public:
     // highlights. Empty when the last validation failed.
     QString FileValidato() const { return fileValidato_; }
 
-    void cmd_Click(int Index);
+    void cmd_Click(int Index) override;
     void lstAuto_Click();
     void tmrLst_Timer();
     // Judges the file (mctc/acceptanceVerdict.h), keeps what each check found, paints the text boxes
@@ -83,13 +79,13 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // The poll stops with the window; the object lives on to relay.
+    void unloadMore() override;
 
 private:
     void Form_Load();
     void ImpostaCampi();
     void Form_Resize();
-    void Form_Unload();
     void AggiornaLista(short riga);
     int ElencaFileAcc(const QString& cartella, QVector<FileAccInAttesa>& elenco);
     QString LeggiTarga(const QString& file) const;

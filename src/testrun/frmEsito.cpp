@@ -32,6 +32,17 @@ namespace {
 constexpr int kRigheDesc = 16;
 constexpr int kRigheFar = 30;
 
+// The two rows shown, read-only, in the left panel: the headlamp height and the beam type, each under
+// its label (design twips).
+struct Row {
+    short label;
+    short left, top;
+};
+constexpr Row kRows[] = {{118, 500, 2500}, {121, 500, 3500}};
+static_assert(std::size(kRows) == frmEsito::kUltimaRiga + 1);
+// A label's top stands this far above its box, each scaled on its own.
+constexpr short kLabelRaise = 300;
+
 const QColor kVerde(0, 255, 0);
 const QColor kRosso(255, 0, 0);
 
@@ -55,13 +66,12 @@ QLabel* Etichetta(QWidget* parent, const QString& nome, const QFont& font) {
 
 } // namespace
 
-frmEsito::frmEsito(QWidget* parent) : QDialog(parent) {
+frmEsito::frmEsito(QWidget* parent) : DataWindow(parent, kUltimaRiga, OnClose::Delete) {
     setObjectName(QStringLiteral("frmEsito"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     RegistraFinestra(this);
 
     // The design: element 0 of the field arrays, the band, the headings, the cells, the buttons.
-    ctl = new Controlli(this);
     ctl->txt[0]->resize(Px(1455), Px(375));
     ctl->txt[0]->setFont(Arial(9.75, true));
     ctl->lbl[0]->resize(Px(4000), Px(255));
@@ -90,17 +100,10 @@ frmEsito::frmEsito(QWidget* parent) : QDialog(parent) {
         lblTab.append(l);
     }
 
-    const FiguraEsito figure[4] = {FiguraEsito::PortaAperta, FiguraEsito::StampanteFoglio,
-                                   FiguraEsito::Stampante, FiguraEsito::FrecciaSinistra};
-    for (int i = 0; i < 4; ++i) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QStringLiteral("cmd_%1").arg(i));
-        b->setIcon(QIcon(DisegnaFiguraEsito(figure[i])));
-        b->setIconSize(QSize(50, 50));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
-        cmd.append(b);
-    }
+    const FiguraEsito figure[] = {FiguraEsito::PortaAperta, FiguraEsito::StampanteFoglio,
+                                  FiguraEsito::Stampante, FiguraEsito::FrecciaSinistra};
+    for (FiguraEsito figura : figure)
+        AddButton(DisegnaFiguraEsito(figura), QSize(50, 50), font())->setAutoDefault(false);
 
     tmrBeep = new QTimer(this);
     tmrBeep->setObjectName(QStringLiteral("tmrBeep"));
@@ -123,11 +126,8 @@ frmEsito::~frmEsito() = default;
 void frmEsito::Form_Load() {
     setWindowState(windowState() | Qt::WindowMaximized);
     CopriSchermo(this);
-    InitCampi(DescEsito, kUltimaRiga);
-    ImpostaCampi();
-    CreaControlli(DescEsito, kUltimaRiga, *ctl);
     // Its rows name no key: nothing is read.
-    CaricaValori(DescEsito, kUltimaRiga, *ctl, IniSnapshot::DaDati({}));
+    LoadRows(IniSnapshot::DaDati({}), [this] { ImpostaCampi(); });
     MostraRisultati();
 }
 
@@ -154,17 +154,16 @@ void frmEsito::ImpostaCampi() {
     lblTitolo->setPalette(p);
     lblTitolo->setText(TestoMctc(regolare ? 126 : 127));
 
-    const short etichette[2] = {118, 121};
-    const short alti[2] = {short(ScaleY(2500)), short(ScaleY(3500))};
     for (int r = 0; r <= kUltimaRiga; ++r) {
+        const Row& d = kRows[r];
         tCampo& c = DescEsito[r];
-        c.Etichetta = etichette[r];
+        c.Etichetta = d.label;
         c.Tipo = tipoTesto;
         c.Modificabile = false;
-        c.Sx = short(ScaleX(500));
-        c.Alto = alti[r];
-        c.EtSx = short(ScaleX(500));
-        c.EtAlto = short(alti[r] - ScaleY(300));
+        c.Sx = short(ScaleX(d.left));
+        c.Alto = short(ScaleY(d.top));
+        c.EtSx = short(ScaleX(d.left));
+        c.EtAlto = short(ScaleY(d.top) - ScaleY(kLabelRaise));
     }
 }
 
@@ -297,29 +296,6 @@ void frmEsito::Stampa() {
     }
 }
 
-void frmEsito::Scarica() {
-    close();
-}
-
-void frmEsito::reject() {
-    Form_Unload();
-    QDialog::reject();
-    deleteLater();
-}
-
-void frmEsito::closeEvent(QCloseEvent* event) {
-    // A shown dialog closes through reject().
-    QDialog::closeEvent(event);
-    if (event->isAccepted()) {
-        Form_Unload();
-        deleteLater();
-    }
-}
-
-void frmEsito::Form_Unload() {
-    if (scaricato_)
-        return;
-    scaricato_ = true;
+void frmEsito::unloadMore() {
     tmrBeep->stop();
-    ScaricaControlli(*ctl);
 }

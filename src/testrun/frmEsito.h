@@ -5,18 +5,14 @@
 //
 // The holder creates it after the results record has been built and shows it modal (exec); the screen
 // reports nothing back and unloads itself when closed.
-#include "base/campo.h"
+#include "widgets/dataWindow.h"
 
-#include <QDialog>
-#include <QVector>
-
-class Controlli;
 class NestedLoops;
 class QLabel;
 class QPushButton;
 class QTimer;
 
-class frmEsito : public QDialog {
+class frmEsito : public DataWindow<QDialog> {
     Q_OBJECT
 public:
     explicit frmEsito(QWidget* parent = nullptr);
@@ -28,44 +24,36 @@ public:
     enum : int { buttonClose = 0, buttonPrint = 1, buttonHidden = 2, buttonDisabled = 3 };
 
     // Rows 0 (height) and 1 (beam type) are shown; the table has 16 rows.
-    QVector<tCampo> DescEsito;
-    Controlli* ctl = nullptr; // txt, cbo, chk, lbl
+    QVector<tCampo>& DescEsito = rows;
     QLabel* lblTitolo = nullptr;
-    QVector<QLabel*> lblDes;   // 0 heading of the left panel, 1 heading of the grid
-    QVector<QLabel*> lblPar;   // 0-3 column headings, 4-6 row headings
-    QVector<QLabel*> lblTab;   // the twelve grid cells, row by row
-    QVector<QPushButton*> cmd; // 0 close, 1 print, 2 hidden, 3 disabled
+    QVector<QLabel*> lblDes; // 0 heading of the left panel, 1 heading of the grid
+    QVector<QLabel*> lblPar; // 0-3 column headings, 4-6 row headings
+    QVector<QLabel*> lblTab; // the twelve grid cells, row by row
     QTimer* tmrBeep = nullptr;
 
     // The holder's modal show. The screen stays alive until it has returned.
     int exec() override;
 
     // 0 closes the screen, 1 prints the report; the others do nothing.
-    void cmd_Click(int Index);
+    void cmd_Click(int Index) override;
     void tmrBeep_Timer();
 
 signals:
     // Raised at every beep of the alarm.
     void Beep();
 
-public slots:
-    // Escape and the window's own close unload the screen like its close button.
-    void reject() override;
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // Escape and the window's own close unload the screen like its close button: the alarm stops.
+    void unloadMore() override;
 
 private:
     void Form_Load();
     void ImpostaCampi();
     void MostraRisultati();
     void Form_Resize();
-    void Form_Unload();
     void Stampa();
-    void Scarica();
 
-    bool scaricato_ = false;
     NestedLoops* cicli_ = nullptr;
 };
 
