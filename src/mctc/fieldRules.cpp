@@ -262,7 +262,8 @@ void loadRowValues(QVector<tCampo>& campi, int ultimo) {
             continue;
         auto& snapshot = files[c.FileOrigine];
         if (!snapshot)
-            snapshot = std::make_shared<IniSnapshot>(c.FileOrigine);
+            snapshot =
+                std::make_shared<IniSnapshot>(c.FileOrigine, RulesFor(c.FileOrigine, stato().gCartellaAcc));
         snapshot->Leggi(c.Sezione, c.Chiave, c.Valore);
     }
 }

@@ -386,7 +386,7 @@ QString frmMctcO::LeggiTarga(const QString& file) const {
     // A bounded prefix, read as files of the acceptance folder are: a huge file costs no more than a
     // real one, and a name swapped for a pipe or a link between listing and reading yields no plate.
     QByteArray inizio;
-    LeggiInizioFile(file, kInizioTarga, inizio, kRegoleAcc);
+    ReadFileStart(file, kInizioTarga, inizio, kAcceptanceRules);
     QString targa;
     LeggiIniDati(inizio, QStringLiteral("DatiLibrettoVeicolo"), QStringLiteral("Targa"), targa);
     return targa;

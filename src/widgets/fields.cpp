@@ -398,7 +398,8 @@ void CaricaValori(QVector<tCampo>& campi, int ultimo, Controlli& frm) {
         c.Valore.clear();
         // A row without a source file (an acceptance row while no file is current) reads empty.
         if (!c.Chiave.isEmpty() && !c.FileOrigine.isEmpty())
-            LeggiIni(c.FileOrigine, c.Sezione, c.Chiave, c.Valore);
+            LeggiIni(c.FileOrigine, c.Sezione, c.Chiave, c.Valore,
+                     RulesFor(c.FileOrigine, stato().gCartellaAcc));
         switch (c.Tipo) {
         case tipoTesto:
             if (nTxt < frm.txt.size())
@@ -437,7 +438,7 @@ void CaricaValori(QVector<tCampo>& campi, int ultimo, Controlli& frm) {
 
 void ImpostaEtichette(QVector<tCampo>& campi, int ultimo, Controlli& frm) {
     Stato& s = stato();
-    CaricaLingua(s.FileLingueMctc, 159, s.strLinguaMctc);
+    CaricaLingua(s.FileLingueMctc, s.LinguaSel, 159, s.strLinguaMctc);
     for (int i = 0; i <= ultimo && i < campi.size(); ++i) {
         const tCampo& c = campi[i];
         if (c.Etichetta == -1)

@@ -236,7 +236,7 @@ void TestFieldRules::dataValida() {
 void TestFieldRules::messages() {
     ProgramFolder folder;
     stato().LinguaSel = "IT";
-    CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
+    CaricaLingua(stato().FileLingueMctc, stato().LinguaSel, 159, stato().strLinguaMctc);
     tCampo targa;
     targa.Sezione = "DatiLibrettoVeicolo";
     targa.Chiave = "Targa";
@@ -372,7 +372,7 @@ void TestFieldRules::twentyBadRows() {
     WriteBytes(file, sampleWith(changes));
     ProgramFolder folder;
     stato().LinguaSel = "IT";
-    CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
+    CaricaLingua(stato().FileLingueMctc, stato().LinguaSel, 159, stato().strLinguaMctc);
 
     QVector<tCampo> campi;
     InitCampi(campi, kLastAcceptanceRow);

@@ -81,7 +81,7 @@ private:
 void TestResultsFile::init() {
     dir_ = new ProgramFolder(kIni);
     stato().LinguaSel = QStringLiteral("IT");
-    CaricaLingua(stato().FileLingue, 67, stato().strLingua);
+    CaricaLingua(stato().FileLingue, stato().LinguaSel, 67, stato().strLingua);
     ReimpostaMisura();
     ReimpostaRecordEsito();
     ReimpostaLimiti();

@@ -368,7 +368,7 @@ void TestFrmAnagOffO::stampa() {
     ReimpostaStatoUscita();
     ReimpostaRecordEsito();
     recordEsito().gCampiFar.resize(30);
-    CaricaLingua(stato().FileLingue, 67, stato().strLingua);
+    CaricaLingua(stato().FileLingue, stato().LinguaSel, 67, stato().strLingua);
     PreparaStampa(0);
     PreparaStampa(2);
     PreparaStampa(3);

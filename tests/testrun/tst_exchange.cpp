@@ -102,7 +102,7 @@ private:
 void TestExchange::init() {
     dir_ = new ProgramFolder(kIni);
     stato().LinguaSel = QStringLiteral("IT");
-    CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
+    CaricaLingua(stato().FileLingueMctc, stato().LinguaSel, 159, stato().strLinguaMctc);
     ReimpostaMisura();
     ReimpostaComm();
     QVERIFY(!T(152).isEmpty());

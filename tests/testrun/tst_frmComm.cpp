@@ -151,7 +151,7 @@ private:
 void TestFrmComm::init() {
     dir_ = new ProgramFolder(kIni);
     stato().LinguaSel = QStringLiteral("IT");
-    CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
+    CaricaLingua(stato().FileLingueMctc, stato().LinguaSel, 159, stato().strLinguaMctc);
     MisuraSchermo();
     ReimpostaMisura();
     ReimpostaComm();

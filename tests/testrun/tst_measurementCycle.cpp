@@ -104,7 +104,7 @@ void TestMeasurementCycle::init() {
     dir_ = new ProgramFolder(kIni);
     MisuraSchermo();
     stato().LinguaSel = QStringLiteral("IT");
-    CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
+    CaricaLingua(stato().FileLingueMctc, stato().LinguaSel, 159, stato().strLinguaMctc);
     ReimpostaMisura();
     ReimpostaComm();
     ReimpostaRecordEsito();
