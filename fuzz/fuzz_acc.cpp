@@ -95,11 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const ErroreAcc& e : errori)
         check(!syntaxLine(e).isEmpty());
 
-    const IniSnapshot snapshot = IniSnapshot::DaDati(bytes);
+    const IniSnapshot snapshot = IniSnapshot::DaDati(bytes, file);
     QVector<tCampo> campi;
     InitCampi(campi, kLastAcceptanceRow);
     fillAcceptanceRows(campi, file);
-    loadRowValues(campi, kLastAcceptanceRow, snapshot);
+    loadRowValues(campi, kLastAcceptanceRow, snapshot, {});
     QStringList messaggi;
     QList<int> rosse;
     check(ControllaDati(campi, messaggi, rosse) == messaggi.size() && rosse.size() <= messaggi.size());

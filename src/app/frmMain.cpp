@@ -86,19 +86,19 @@ void frmMain::ImpostaMenu() {
     QFont font = cmdMnu[0]->font();
     font.setPointSize(std::max(1, ScaleX(20)));
     cmdMnu[0]->setFont(font);
-    for (int k = int(cmdMnu.size()); k <= 8; ++k) {
+    for (int k = int(cmdMnu.size()); k <= menuHidden; ++k) {
         auto* b = new QPushButton(this);
         b->setObjectName(QStringLiteral("cmdMnu_%1").arg(k));
         b->setFont(font);
         connect(b, &QPushButton::clicked, this, [this, k] { cmdMnu_Click(k); });
         cmdMnu.append(b);
     }
-    for (int k = 0; k <= 8; ++k) {
+    for (int k = 0; k <= menuHidden; ++k) {
         cmdMnu[k]->setFont(font);
         cmdMnu[k]->setGeometry(RectTw((k % 3) * w, top + (k / 3) * h, w, h));
         cmdMnu[k]->setVisible(true);
     }
-    cmdMnu[8]->setVisible(false);
+    cmdMnu[menuHidden]->setVisible(false);
     AggiornaCaption();
     QString pwd;
     LeggiIni(s.FileIni, QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Pwd"), pwd);
@@ -111,39 +111,39 @@ void frmMain::AggiornaCaption() {
 }
 
 void frmMain::DisabilitaPulsanti() {
-    cmdMnu[0]->setEnabled(false);
-    cmdMnu[3]->setEnabled(false);
+    cmdMnu[menuUnused0]->setEnabled(false);
+    cmdMnu[menuUnused3]->setEnabled(false);
 }
 
 void frmMain::cmdMnu_Click(int Index) {
     switch (Index) {
-    case 1:
+    case menuSetup:
         ApriSetup();
         break;
-    case 2:
+    case menuTest:
         AvviaProva();
         break;
-    case 4:
+    case menuVerification:
         // The periodic verification only behind the setup password.
         RichiediPassword(limiti().PwdSetup);
         if (EsitoPwd == dlgPwd::pwdCorretta)
             frmVerPerO::MostraModale(this);
         break;
-    case 5: {
+    case menuRegistry: {
         // A new registry each time, modeless; an earlier one stays open on its own.
         auto* registro = new frmAnagOffO(this);
         formAnagOff = registro;
         registro->show();
         break;
     }
-    case 6:
+    case menuAbout:
         MostraAbout();
         break;
-    case 7:
+    case menuExit:
         close();
         break;
     default:
-        // Buttons 0 and 3 are disabled and 8 hidden.
+        // The unused buttons are disabled, the last hidden.
         break;
     }
 }
@@ -262,11 +262,14 @@ void frmMain::formSetup_Notifica(short& codice, const QVariant& param) {
 }
 
 void frmMain::formMctcO_Notifica(short& codice, const QVariant& param) {
-    if (codice == 4) {
+    if (codice == frmMctcO::ntfAvvioMisura) {
         stato().StatoCiclo = short(param.toInt());
         AvviaMisura();
     }
 }
+
+// The inbox relays the vehicle-data screen's confirmation under the screen's own code.
+static_assert(frmMctcO::ntfAvvioMisura == frmMctc2::ntfAvvioMisura);
 
 void frmMain::formMctc2_Notifica(short& codice, const QVariant& param) {
     formMctcO_Notifica(codice, param);

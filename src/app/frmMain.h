@@ -17,6 +17,19 @@ public:
 
     QLabel* imgLogo = nullptr;
     QVector<QPushButton*> cmdMnu;
+    // The menu buttons; button i is captioned with MCTC text i. Buttons 0 and 3 stay disabled and the
+    // last is hidden.
+    enum : int {
+        menuUnused0 = 0,
+        menuSetup = 1,
+        menuTest = 2,
+        menuUnused3 = 3,
+        menuVerification = 4,
+        menuRegistry = 5,
+        menuAbout = 6,
+        menuExit = 7,
+        menuHidden = 8,
+    };
 
     // Child windows created for one use; each member receives its window's events.
     QPointer<QWidget> frmPwd;

@@ -325,13 +325,14 @@ QString foldedQuery(const QString& name) {
 
 } // namespace
 
-IniSnapshot::IniSnapshot(const QString& file, ReadRules regole) {
+IniSnapshot::IniSnapshot(const QString& file, ReadRules regole) : file_(file) {
     result_ = readForLookup(file, regole, data_);
     index();
 }
 
-IniSnapshot IniSnapshot::DaDati(const QByteArray& data) {
+IniSnapshot IniSnapshot::DaDati(const QByteArray& data, const QString& file) {
     IniSnapshot snapshot;
+    snapshot.file_ = file;
     snapshot.data_ = data;
     snapshot.index();
     return snapshot;

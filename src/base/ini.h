@@ -52,12 +52,15 @@ int ElencoChiavi(const QString& testo, QStringList& chiavi);
 class IniSnapshot {
 public:
     explicit IniSnapshot(const QString& file, ReadRules regole = kSettingsRules);
-    // The same over bytes already read (a bounded prefix of a file, or text held in memory).
-    static IniSnapshot DaDati(const QByteArray& data);
+    // The same over bytes already read (a bounded prefix of a file, or text held in memory); `file`
+    // names the file they were read from, if any.
+    static IniSnapshot DaDati(const QByteArray& data, const QString& file = {});
     // As LeggiIni: true and `valore` = the value when a non-empty value was read; false and "" otherwise.
     bool Leggi(const QString& sezione, const QString& chiave, QString& valore) const;
     // The same, as the value itself: "" for a missing or empty key.
     QString Value(const QString& sezione, const QString& chiave) const;
+    // The file read; empty for a snapshot taken from bytes.
+    const QString& file() const { return file_; }
     // How the file was read: TooLarge when it was above the bound (the lookups then see its first
     // `limit` bytes, or nothing, as the rules say). Read for a snapshot of bytes.
     ReadResult Result() const { return result_; }
@@ -66,6 +69,7 @@ private:
     IniSnapshot() = default;
     void index();
 
+    QString file_;
     QByteArray data_;
     ReadResult result_ = ReadResult::Read;
     // Case-folded section name -> case-folded key name -> where its raw value lies in data_ (offset,

@@ -6,6 +6,12 @@
 
 #include <array>
 
+// Where the ten calibration values are kept in the settings file: section CALIBRAZIONE_COM, one key per
+// element of DatiCalibrazione, in that order.
+inline constexpr const char* kCalibrationSection = "CALIBRAZIONE_COM";
+inline constexpr std::array<const char*, 10> kCalibrationKeys = {
+    "MaxManopola", "MinManopola", "S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8"};
+
 // One measured beam: the instrument's four-digit intensity reading (-1 when not measured) and the
 // vertical and horizontal verdict characters.
 struct RisultatoFascio {
@@ -21,7 +27,7 @@ struct Misura {
     std::array<RisultatoFascio, 4> RisultatiFasci;
     // 0 model, 1 make, 2 homologation number, 3 serial number, 4 revision expiry (dd/mm/yyyy), 5 operator.
     QStringList DatiStrumento;
-    // 0 MaxManopola, 1 MinManopola, 2..9 S1..S8.
+    // The ten values under kCalibrationKeys, in that order.
     QStringList DatiCalibrazione;
     // The headlamp mounting height of the current test, stored by the vehicle-data screen's confirm;
     // it keeps its value until the next confirm.

@@ -4,8 +4,8 @@
 #include "base/ini.h"
 #include "base/state.h"
 #include "base/utils.h"
+#include "mctc/acceptanceVerdict.h"
 #include "mctc/fieldRules.h"
-#include "mctc/visualChecks.h"
 #include "testrun/frmMctc2.h"
 #include "widgets/fields.h"
 #include "widgets/frmMsg.h"
@@ -53,6 +53,9 @@ constexpr int kLblLargh = 2400, kLblAlto = 255;
 constexpr int kTxtAlto = 285;
 constexpr int kChkLato = 255;
 constexpr int kNessuno = -1;
+
+// The two rows whose labels are wider than the others.
+constexpr int kRigaLinea = 4, kRigaDataRilascio = 26;
 
 // Where each row stands: control left, top and width, label left and top (design twips).
 struct Posto {
@@ -244,12 +247,13 @@ void frmMctcO::Form_Load() {
     InitCampi(DescMctcO, kUltimaRiga);
     ImpostaCampi();
     CreaControlli(DescMctcO, kUltimaRiga, *ctl);
-    CaricaValori(DescMctcO, kUltimaRiga, *ctl);
+    // No acceptance file is current yet: every row reads empty.
+    CaricaValori(DescMctcO, kUltimaRiga, *ctl, IniSnapshot::DaDati({}));
 
     AggiornaLista(-1);
 
-    ctl->lbl[4]->resize(Px(ScaleX(2535)), ctl->lbl[4]->height());
-    ctl->lbl[26]->resize(Px(ScaleX(2035)), ctl->lbl[26]->height());
+    ctl->lbl[kRigaLinea]->resize(Px(ScaleX(2535)), ctl->lbl[kRigaLinea]->height());
+    ctl->lbl[kRigaDataRilascio]->resize(Px(ScaleX(2035)), ctl->lbl[kRigaDataRilascio]->height());
     for (QLabel* l : ctl->lbl)
         l->resize(l->width(), Px(ScaleY(Tw16(Tw(l->height())))));
     for (QLabel* l : lblDes) {
@@ -274,12 +278,12 @@ void frmMctcO::ImpostaCampi() {
     const int tabPx = ScaleX(100) * lstAuto->fontMetrics().averageCharWidth() / 4;
     lstAuto->setItemDelegate(new DueColonne(tabPx, lstAuto));
 
-    lblDes[0]->move(Px(ScaleX(1240)), Px(ScaleY(470)));
-    lblDes[0]->resize(Px(ScaleX(1000)), lblDes[0]->height());
-    lblDes[0]->setText(TestoMctc(36));
-    lblDes[1]->move(Px(ScaleX(3940)), Px(ScaleY(470)));
-    lblDes[1]->resize(Px(ScaleX(1000)), lblDes[1]->height());
-    lblDes[1]->setText(TestoMctc(37));
+    lblDes[headingFiles]->move(Px(ScaleX(1240)), Px(ScaleY(470)));
+    lblDes[headingFiles]->resize(Px(ScaleX(1000)), lblDes[headingFiles]->height());
+    lblDes[headingFiles]->setText(TestoMctc(36));
+    lblDes[headingPlates]->move(Px(ScaleX(3940)), Px(ScaleY(470)));
+    lblDes[headingPlates]->resize(Px(ScaleX(1000)), lblDes[headingPlates]->height());
+    lblDes[headingPlates]->setText(TestoMctc(37));
     for (QLabel* l : lblDes)
         l->setVisible(true);
 
@@ -299,14 +303,14 @@ void frmMctcO::ImpostaCampi() {
         c.EtAlto = ScalaY(p.etAlto);
     }
 
-    for (int i = 0; i < 2; ++i) {
-        cmd[i]->setGeometry(
-            RectTw(ScaleX(i == 0 ? 240 : 3340), s.ScreenH - ScaleY(1500), ScaleX(3000), ScaleY(1000)));
+    for (int i : {buttonProceed, buttonExit}) {
+        cmd[i]->setGeometry(RectTw(ScaleX(i == buttonProceed ? 240 : 3340), s.ScreenH - ScaleY(1500),
+                                   ScaleX(3000), ScaleY(1000)));
     }
-    cmd[0]->setText(TestoMctc(107));
-    cmd[1]->setText(TestoMctc(kTxtAnnulla));
-    cmd[0]->setEnabled(false);
-    cmd[1]->setEnabled(true);
+    cmd[buttonProceed]->setText(TestoMctc(107));
+    cmd[buttonExit]->setText(TestoMctc(kTxtAnnulla));
+    cmd[buttonProceed]->setEnabled(false);
+    cmd[buttonExit]->setEnabled(true);
 }
 
 void frmMctcO::Form_Resize() {
@@ -423,29 +427,29 @@ void frmMctcO::lstAuto_Click() {
 
     Stato& s = stato();
     QString testo;
-    short esito = 0;
+    short esito = verdictValid;
     {
         mOccupato = true;
         Clessidra clessidra;
-        cmd[0]->setEnabled(false);
-        cmd[1]->setEnabled(false);
+        cmd[buttonProceed]->setEnabled(false);
+        cmd[buttonExit]->setEnabled(false);
 
         s.gFileAcc = s.gCartellaAcc + mFileAcc.at(riga).NomeSuDisco;
         for (tCampo& c : DescMctcO)
             c.FileOrigine = s.gFileAcc;
-        CaricaValori(DescMctcO, kUltimaRiga, *ctl);
+        CaricaValori(DescMctcO, kUltimaRiga, *ctl, IniSnapshot(s.gFileAcc, kAcceptanceRules));
         esito = VerificaFileAcc(s.gFileAcc, testo);
         mOccupato = false;
     }
 
-    if (esito == 0) {
+    if (esito == verdictValid) {
         fileValidato_ = s.gFileAcc;
-        cmd[0]->setEnabled(true);
-        cmd[1]->setEnabled(true);
+        cmd[buttonProceed]->setEnabled(true);
+        cmd[buttonExit]->setEnabled(true);
         return;
     }
     fileValidato_.clear();
-    cmd[1]->setEnabled(true);
+    cmd[buttonExit]->setEnabled(true);
     QPointer<frmMctcO> self(this);
     {
         NestedLoops::Scope ciclo(*cicli_);
@@ -458,39 +462,20 @@ void frmMctcO::lstAuto_Click() {
 
 short frmMctcO::VerificaFileAcc(const QString& file, QString& testo) {
     const Stato& s = stato();
-    testo.clear();
-    const int ultimoModello = ConfrontaConModello(s.gModelloAcc, file, gErroriModello);
-    const int ultimaSintassi = ControllaSintassiMctc(file, gErroriSintassi);
-    QList<int> righeErrate;
-    const int nDati = ControllaDati(DescMctcO, mErroriDati, righeErrate);
-    ColoraRighe(righeErrate);
-    int nVisivo = 0;
-    if (s.gControlloVisivo)
-        nVisivo = VerificaControlloVisivo(file, mErroriVisivo);
-    else
-        mErroriVisivo.clear();
-
-    if (ultimoModello >= 0 || ultimaSintassi >= 0) {
-        for (int i = 0; i <= ultimoModello; ++i)
-            testo += templateLine(gErroriModello.at(i));
-        for (int i = 0; i <= ultimaSintassi; ++i)
-            testo += syntaxLine(gErroriSintassi.at(i));
-        return 1;
-    }
-    if (nDati > 0 || nVisivo > 0) {
-        for (int i = 0; i < nDati; ++i)
-            testo += mErroriDati.at(i) + QStringLiteral("\r\n");
-        for (int i = 0; i < nVisivo; ++i)
-            testo += visualCheckLine(mErroriVisivo.at(i));
-        return 2;
-    }
-    return 0;
+    AcceptanceVerdict verdetto = judgeAcceptanceFile(s.gModelloAcc, file, DescMctcO, s.gControlloVisivo);
+    gErroriModello = std::move(verdetto.templateFaults);
+    gErroriSintassi = std::move(verdetto.syntaxFaults);
+    mErroriDati = std::move(verdetto.dataMessages);
+    mErroriVisivo = std::move(verdetto.visualFailures);
+    ColoraRighe(verdetto.failingTextRows);
+    testo = std::move(verdetto.text);
+    return verdetto.result;
 }
 
 void frmMctcO::ColoraRighe(const QList<int>& righeErrate) {
     for (int r = 0; r <= kUltimaRiga; ++r) {
         const tCampo& c = DescMctcO[r];
-        if (c.Tipo != 1 || c.IndiceCtl < 0 || c.IndiceCtl >= ctl->txt.size())
+        if (c.Tipo != tipoTesto || c.IndiceCtl < 0 || c.IndiceCtl >= ctl->txt.size())
             continue;
         QLineEdit* box = ctl->txt[c.IndiceCtl];
         QPalette pal = box->palette();
@@ -501,7 +486,7 @@ void frmMctcO::ColoraRighe(const QList<int>& righeErrate) {
 
 void frmMctcO::cmd_Click(int Index) {
     switch (Index) {
-    case 0: {
+    case buttonProceed: {
         if (fileValidato_.isEmpty())
             return;
         stato().gFileAcc = fileValidato_;
@@ -512,7 +497,7 @@ void frmMctcO::cmd_Click(int Index) {
         close();
         break;
     }
-    case 1:
+    case buttonExit:
         close();
         break;
     default:
@@ -528,7 +513,7 @@ void frmMctcO::formMctc2b_Notifica(short& codice, const QVariant& param) {
     short inoltro = ntfAvvioMisura;
     {
         NestedLoops::Scope ciclo(*cicli_);
-        emit Notifica(inoltro, QVariant(4));
+        emit Notifica(inoltro, QVariant(int(cicloMisura)));
     }
     if (self)
         close();

@@ -39,6 +39,9 @@ public:
     static constexpr int kUltimaRiga = kLastAcceptanceRow;
     static constexpr int kIntervalloPoll = 2000; // ms
     enum : short { ntfAvvioMisura = 4 };
+    // The elements of cmd and lblDes.
+    enum : int { buttonProceed = 0, buttonExit = 1 };
+    enum : int { headingFiles = 0, headingPlates = 1 };
 
     // This window's rows 0..48 of the acceptance data.
     QVector<tCampo> DescMctcO;
@@ -68,7 +71,8 @@ public:
     void cmd_Click(int Index);
     void lstAuto_Click();
     void tmrLst_Timer();
-    // 0 valid; 1 structure or syntax errors (only those are listed); 2 field-rule or visual-check errors.
+    // Judges the file (mctc/acceptanceVerdict.h), keeps what each check found, paints the text boxes
+    // and fills `testo`; returns verdictValid, verdictStructure or verdictData.
     short VerificaFileAcc(const QString& file, QString& testo);
 
 signals:

@@ -8,6 +8,7 @@
 #include "base/utils.h"
 #include "setup/frmVerPerO.h"
 #include "setup/setupRows.h"
+#include "setup/setupSave.h"
 #include "testrun/exchange.h"
 #include "testrun/frmComm.h"
 #include "widgets/dlgPwd.h"
@@ -105,7 +106,7 @@ void frmSetupO::Form_Load() {
     InitCampi(DescSetup, kUltimaRigaSetup);
     ImpostaCampi();
     CreaControlli(DescSetup, kUltimaRigaSetup, *ctl);
-    CaricaValori(DescSetup, kUltimaRigaSetup, *ctl);
+    CaricaValori(DescSetup, kUltimaRigaSetup, *ctl, IniSnapshot(stato().FileIni));
 
     // The results folder always equals the data folder: its row stays hidden.
     ctl->lbl[rigaRisultati]->setVisible(false);
@@ -129,15 +130,15 @@ void frmSetupO::ImpostaCampi() {
     ctl->lbl[0]->setFont(font);
 
     const int X0 = ScaleX(200), Y0 = ScaleY(400);
-    // A label above its box, ScaleY(200) higher; on a small screen, where the caption's letters would
-    // touch the box once rounded to pixels, as much higher as keeps them clear.
-    const int ascesa = QFontMetrics(font).ascent();
-    const auto sopra = [ascesa](tCampo& c) {
+    // A label above its box, ScaleY(200) higher, or as much higher as keeps a pixel between the box and
+    // its caption's line, descenders included (the box is drawn over the label and would hide them).
+    const int rigaTesto = QFontMetrics(font).ascent() + QFontMetrics(font).descent();
+    const auto sopra = [rigaTesto](tCampo& c) {
         c.EtSx = c.Sx;
         c.EtAlto = Tw16(c.Alto - ScaleY(200));
         const int spazio = Px(c.Alto) - Px(c.EtAlto);
-        if (ascesa >= spazio)
-            c.EtAlto = Tw16(c.EtAlto - (ascesa - spazio + 1) * kTwipsPerPixel);
+        if (rigaTesto >= spazio)
+            c.EtAlto = Tw16(c.EtAlto - (rigaTesto - spazio + 1) * kTwipsPerPixel);
     };
     const auto accanto = [](tCampo& c) {
         c.EtSx = Tw16(c.Sx + ScaleX(400));
@@ -402,72 +403,32 @@ void frmSetupO::cmd_Click(int Index) {
 void frmSetupO::Ok() {
     Stato& s = stato();
     QPointer<frmSetupO> self(this);
-
     // A setting that cannot be saved is reported and the window stays open: nothing goes on with
     // values the settings file does not hold, and the operator's entries are still there.
-    for (int r = 0; r <= kUltimaRigaSetup; ++r) {
-        const tCampo& c = DescSetup[r];
-        if (c.Modificato && r != rigaRisultati && r != rigaDati && !c.Sezione.isEmpty() &&
-            !Salva(c.Sezione, c.Chiave, c.Valore))
-            return;
-    }
-
-    const auto acceso = [](const tCampo& c) { return c.Valore != QLatin1String("0"); };
-    for (int r = rigaOperatore; r <= kUltimaRigaSetup; ++r) {
-        const tCampo& c = DescSetup[r];
-        if (!c.Modificato)
-            continue;
-        switch (r) {
-        case rigaOperatore: {
-            QStringList dati;
-            for (int i = 0; i <= rigaOperatore; ++i) {
-                QString v;
-                LeggiIni(s.FileIni, DescSetup[i].Sezione, DescSetup[i].Chiave, v);
-                dati << v;
-            }
-            misura().DatiStrumento = dati;
-            AvviaScambio(msScriviIdentita);
-            if (!self)
+    for (const OkStep& step : PlanSetupOk(DescSetup)) {
+        switch (step.kind) {
+        case OkStep::Write:
+            if (!Salva(step.write.section, step.write.key, step.write.value))
                 return;
             break;
-        }
-        case rigaModalita:
-            s.gModalita = acceso(c);
+        case OkStep::SendIdentity:
+            misura().DatiStrumento = IdentityToSend(IniSnapshot(s.FileIni));
+            AvviaScambio(msScriviIdentita);
+            break;
+        case OkStep::SetFlag:
+            s.*step.flag = step.on;
+            break;
+        case OkStep::RecomputeFolders:
             ImpostaPercorsiMctc();
             break;
-        case rigaFileAcc: {
-            s.gIniFile = acceso(c);
+        case OkStep::NotifyMctcChange: {
             short codice = ntfCambioMctc;
             emit Notifica(codice, QVariant(short(0)));
-            if (!self)
-                return;
             break;
         }
-        case rigaControlloVisivo:
-            s.gControlloVisivo = acceso(c);
-            break;
-        case rigaAllarme:
-            s.gAllarmeAcustico = acceso(c);
-            break;
-        case rigaAltezzaAuto:
-            s.gAltezzaFaroAuto = acceso(c);
-            break;
-        case rigaModello: {
-            if (!Salva(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("ModSeriale"), QStringLiteral("1")))
-                return;
-            short codice = ntfCambioMctc;
-            emit Notifica(codice, QVariant(short(0)));
-            if (!self)
-                return;
-            break;
         }
-        case rigaPorta:
-            if (!Salva(c.Sezione, c.Chiave, QString::number(c.Predefinito + 1)))
-                return;
-            break;
-        default:
-            break;
-        }
+        if (!self)
+            return;
     }
     short codice = ntfChiusura;
     emit Notifica(codice, QVariant(short(0)));
@@ -490,37 +451,22 @@ void frmSetupO::AvviaScambio(quint8 modo) {
 }
 
 void frmSetupO::SalvaInSospeso() {
-    const QVector<Impostazione> daScrivere = std::exchange(inSospeso_, {});
-    for (const Impostazione& i : daScrivere)
-        if (!Salva(i.sezione, i.chiave, i.valore))
+    const QVector<SettingWrite> daScrivere = std::exchange(inSospeso_, {});
+    for (const SettingWrite& i : daScrivere)
+        if (!Salva(i.section, i.key, i.value))
             return;
 }
 
 void frmSetupO::formComm_Notifica(short& codice, const QVariant& param) {
     Q_UNUSED(param);
     QPointer<frmSetupO> self(this);
-    const Misura& m = misura();
     if (codice == ntfCommOk) {
-        // A read leaves the reply's check character as a last element after the fields; only the
-        // fields are taken (an identity without the operator leaves the operator as it is).
+        const Misura& m = misura();
         const bool lettura = formComm && formComm->ModeService == msLeggiStrumento;
-        const auto campi = [lettura](const QStringList& a) { return int(a.size()) - (lettura ? 1 : 0); };
-        const int nIdentita = campi(m.DatiStrumento);
-        for (int i : {1, 0, 2, 3, 4, int(rigaOperatore)}) {
-            if (i >= nIdentita)
-                continue;
-            const QString& v = m.DatiStrumento.at(i);
-            MostraRiga(i, v);
-            inSospeso_.append({DescSetup[i].Sezione, DescSetup[i].Chiave, v});
-        }
-        const QStringList& cal = m.DatiCalibrazione;
-        const bool calibrazione = lettura ? campi(cal) >= 10 : cal.size() >= 10;
-        if (calibrazione) {
-            const QString sezione = QStringLiteral("CALIBRAZIONE_COM");
-            inSospeso_.append({sezione, QStringLiteral("MaxManopola"), cal.at(0)});
-            inSospeso_.append({sezione, QStringLiteral("MinManopola"), cal.at(1)});
-            for (int i = 1; i <= 8; ++i)
-                inSospeso_.append({sezione, QStringLiteral("S%1").arg(i), cal.at(i + 1)});
+        for (const ExchangeSetting& i : SettingsFromExchange(lettura, m.DatiStrumento, m.DatiCalibrazione)) {
+            if (i.row >= 0)
+                MostraRiga(i.row, i.write.value);
+            inSospeso_.append(i.write);
         }
     } else if (codice == ntfCommFallito) {
         AggiornaDatiStrumento();

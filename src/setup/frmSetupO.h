@@ -8,6 +8,7 @@
 // Notifica(2) at once; Ok raises Notifica(4) for a changed acceptance-file mode or instrument model.
 // The instrument exchanges and the password dialog run modal inside the handlers that open them.
 #include "base/campo.h"
+#include "setup/setupSave.h"
 #include "widgets/icons.h"
 
 #include <QPointer>
@@ -82,9 +83,6 @@ private:
     void SalvaInSospeso();
 
     // Settings that the instrument window's result asks for, written once that window has gone.
-    struct Impostazione {
-        QString sezione, chiave, valore;
-    };
-    QVector<Impostazione> inSospeso_;
+    QVector<SettingWrite> inSospeso_;
     bool scaricato_ = false;
 };

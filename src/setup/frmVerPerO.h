@@ -31,9 +31,10 @@ public:
     static void MostraModale(QWidget* parent);
 
     static constexpr int kUltimaRiga = 4;
-    // Designed client area, twips; not scaled to the screen.
+    // Designed client area, twips; not scaled to the screen. The frame around the rows ends 1300 above
+    // the bottom edge and the buttons stand 1200 above it: 4845 high, the frame clears the last box.
     static constexpr int kLarghezza = 6405;
-    static constexpr int kAltezza = 4695;
+    static constexpr int kAltezza = 4845;
     enum : int { cmdOk = 0, cmdAnnulla = 1, cmdScadenza = 2, cmdDefault = 3 };
 
     // Today's date for the revision-expiry button; tests set a clock of their own (empty = the system's).

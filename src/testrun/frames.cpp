@@ -2,6 +2,7 @@
 
 #include "base/ansi.h"
 #include "base/ini.h"
+#include "base/measurement.h"
 
 namespace {
 
@@ -75,12 +76,10 @@ QByteArray DatiDaCampi(const QStringList& campi) {
 }
 
 QStringList LeggiCalibrazioneIni(const QString& fileIni) {
-    static const char* const keys[] = {"MaxManopola", "MinManopola", "S1", "S2", "S3",
-                                       "S4",          "S5",          "S6", "S7", "S8"};
     QStringList values;
-    for (const char* key : keys) {
+    for (const char* key : kCalibrationKeys) {
         QString value;
-        LeggiIni(fileIni, QStringLiteral("CALIBRAZIONE_COM"), QLatin1String(key), value);
+        LeggiIni(fileIni, QLatin1String(kCalibrationSection), QLatin1String(key), value);
         values.append(value);
     }
     return values;

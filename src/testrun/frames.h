@@ -53,8 +53,8 @@ QByteArray PreparaComando(quint8 passo, const QByteArray& dati);
 // operator and calibration writes.
 QByteArray DatiDaCampi(const QStringList& campi);
 
-// The ten calibration values of section CALIBRAZIONE_COM (MaxManopola, MinManopola, S1..S8) of the
-// settings file `fileIni`, in that order; a missing key gives "".
+// The ten calibration values of the settings file `fileIni`, read under kCalibrationKeys
+// (base/measurement.h) in that order; a missing key gives "".
 QStringList LeggiCalibrazioneIni(const QString& fileIni);
 
 // A complete reply's bytes as the receiver holds them: the frame ends at the first 0x03 from index 0.

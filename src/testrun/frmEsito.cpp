@@ -1,5 +1,6 @@
 #include "testrun/frmEsito.h"
 
+#include "base/ini.h"
 #include "base/measurement.h"
 #include "base/resultsRecord.h"
 #include "base/state.h"
@@ -125,7 +126,8 @@ void frmEsito::Form_Load() {
     InitCampi(DescEsito, kUltimaRiga);
     ImpostaCampi();
     CreaControlli(DescEsito, kUltimaRiga, *ctl);
-    CaricaValori(DescEsito, kUltimaRiga, *ctl);
+    // Its rows name no key: nothing is read.
+    CaricaValori(DescEsito, kUltimaRiga, *ctl, IniSnapshot::DaDati({}));
     MostraRisultati();
 }
 
@@ -137,8 +139,8 @@ void frmEsito::ImpostaCampi() {
     const int sinistre[4] = {Tw16(W - ScaleX(2500)), ScaleX(500), ScaleX(2500), Tw16(W - ScaleX(4500))};
     for (int i = 0; i < 4; ++i)
         cmd[i]->setGeometry(RectTw(sinistre[i], alto, ScaleX(1575), ScaleY(975)));
-    cmd[2]->hide();
-    cmd[3]->setEnabled(false);
+    cmd[buttonHidden]->hide();
+    cmd[buttonDisabled]->setEnabled(false);
 
     lblTitolo->setGeometry(RectTw(0, 0, W, ScaleY(1000)));
 
@@ -170,11 +172,13 @@ void frmEsito::MostraRisultati() {
     const Stato& s = stato();
     const double W = s.ScreenW;
 
-    ctl->txt[0]->setText(NumeroInTesto(misura().gAltezzaAnab));
-    ctl->txt[1]->setText(TestoMctc(FascioSimmetrico() ? 120 : 121));
+    QLineEdit* altezza = ctl->txt[DescEsito[rowHeight].IndiceCtl];
+    QLineEdit* fascio = ctl->txt[DescEsito[rowBeam].IndiceCtl];
+    altezza->setText(NumeroInTesto(misura().gAltezzaAnab));
+    fascio->setText(TestoMctc(FascioSimmetrico() ? 120 : 121));
     // A text longer than its box shows its beginning.
-    ctl->txt[0]->setCursorPosition(0);
-    ctl->txt[1]->setCursorPosition(0);
+    altezza->setCursorPosition(0);
+    fascio->setCursorPosition(0);
 
     lblDes[0]->setGeometry(RectTw(ScaleX(500), ScaleY(1500), ScaleX(4000), Tw(lblDes[0]->height())));
     lblDes[0]->setText(TestoMctc(130));
@@ -250,10 +254,10 @@ void frmEsito::resizeEvent(QResizeEvent* event) {
 
 void frmEsito::cmd_Click(int Index) {
     switch (Index) {
-    case 0:
+    case buttonClose:
         Scarica();
         break;
-    case 1:
+    case buttonPrint:
         Stampa();
         break;
     default:

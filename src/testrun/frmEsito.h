@@ -23,6 +23,9 @@ public:
     ~frmEsito() override;
 
     static constexpr int kUltimaRiga = 1;
+    // The shown rows of DescEsito, and the elements of cmd.
+    enum : int { rowHeight = 0, rowBeam = 1 };
+    enum : int { buttonClose = 0, buttonPrint = 1, buttonHidden = 2, buttonDisabled = 3 };
 
     // Rows 0 (height) and 1 (beam type) are shown; the table has 16 rows.
     QVector<tCampo> DescEsito;

@@ -55,6 +55,9 @@ const Riga kRighe[kRigaAltezza] = {
     {53, "Note", "Prenotazione", "Note"},
 };
 
+// An 800 x 600 screen, in twips: its buttons keep their designed height.
+constexpr int kLarghezza800 = 800 * kTwipsPerPixel;
+
 // Designed geometry, twips.
 constexpr int kLblSx = 240, kLblLargh = 3975, kLblAlto = 255;
 constexpr int kTxtLargh = 4095, kTxtAlto = 285;
@@ -115,10 +118,10 @@ void frmMctc2::Form_Load() {
     CreaControlli(DescMctc2, kUltimaRiga, *ctl);
     for (int i = kRigaAltezza; i <= kRigaSimmetrico; ++i)
         ctl->lbl[i]->resize(Px(2000), ctl->lbl[i]->height());
-    CaricaValori(DescMctc2, kUltimaRiga, *ctl);
+    CaricaValori(DescMctc2, kUltimaRiga, *ctl, IniSnapshot(s.FileIni));
 
     // The inclination is asked afresh for every test.
-    ctl->txt[13]->clear();
+    ctl->txt[DescMctc2[kRigaInclinazione].IndiceCtl]->clear();
     WriteIniOrWarn(s.FileIni, kImpostazioni, QStringLiteral("InclinazioneFaro"), QString());
 
     for (QLabel* l : ctl->lbl)
@@ -216,17 +219,17 @@ void frmMctc2::ImpostaCampi() {
     lblFaro->setFont(faro);
     picSim->move(Px(Tw16(2 * W / 3 + ScaleX(2000))), Px(ScaleY(2750)));
 
-    const int altezzaPulsanti = s.ScreenW == 12000 ? 1000 : ScaleY(1170);
-    QFont fontPulsanti = cmd[0]->font();
+    const int altezzaPulsanti = s.ScreenW == kLarghezza800 ? 1000 : ScaleY(1170);
+    QFont fontPulsanti = cmd[buttonConfirm]->font();
     fontPulsanti.setPointSize(std::max(1, ScaleX(14)));
     for (int i = 0; i < 3; ++i) {
         cmd[i]->setGeometry(RectTw(Tw16(i * W / 3), Tw16(H / 2 - ScaleY(500)), Tw16(W / 3), altezzaPulsanti));
         cmd[i]->setFont(fontPulsanti);
     }
-    cmd[0]->setText(TestoMctc(113));
-    cmd[1]->setText(TestoMctc(114));
-    cmd[1]->setEnabled(false);
-    cmd[2]->setText(TestoMctc(7));
+    cmd[buttonConfirm]->setText(TestoMctc(113));
+    cmd[buttonUnused]->setText(TestoMctc(114));
+    cmd[buttonUnused]->setEnabled(false);
+    cmd[buttonClose]->setText(TestoMctc(7));
 
     statoCampi().bCaricaCampi = false;
 }
@@ -259,10 +262,10 @@ void frmMctc2::resizeEvent(QResizeEvent* event) {
 
 void frmMctc2::cmd_Click(int Index) {
     switch (Index) {
-    case 0:
+    case buttonConfirm:
         Conferma();
         break;
-    case 2:
+    case buttonClose:
         Scarica();
         break;
     default:
@@ -298,7 +301,8 @@ void frmMctc2::Conferma() {
 
     QPointer<frmMctc2> self(this);
     short codice = ntfAvvioMisura;
-    emit Notifica(codice, QVariant(4));
+    // The holder sets StatoCiclo to the value carried.
+    emit Notifica(codice, QVariant(int(cicloMisura)));
     if (self)
         Scarica();
 }

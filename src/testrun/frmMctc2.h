@@ -22,6 +22,8 @@ public:
 
     static constexpr int kUltimaRiga = 15;
     enum : short { ntfAvvioMisura = 4 };
+    // The elements of cmd.
+    enum : int { buttonConfirm = 0, buttonUnused = 1, buttonClose = 2 };
 
     // This screen's rows 0..15; every screen owns its own table.
     QVector<tCampo> DescMctc2;

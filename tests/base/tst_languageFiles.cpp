@@ -7,7 +7,6 @@
 #include "support/testsupport.h"
 
 #include <QHash>
-#include <QSet>
 #include <QTest>
 
 namespace {
@@ -79,7 +78,8 @@ private slots:
     void everyTextInEveryLanguage_data();
     void everyTextInEveryLanguage();
     void oneWordingForOneMeaning();
-    void languageNamesTellApart();
+    void languageNamesInTheirOwnLanguage();
+    void frenchSpaceBeforeHighPunctuation();
 
 private:
     Sezioni Leggi(const File& f);
@@ -199,12 +199,31 @@ void TestLanguageFiles::oneWordingForOneMeaning() {
     QVERIFY(coppie > 20);
 }
 
-void TestLanguageFiles::languageNamesTellApart() {
-    // The setup's language list is matched by its text: the five names differ in every language.
+void TestLanguageFiles::languageNamesInTheirOwnLanguage() {
+    // The setup's language list (MCTC texts 81 to 85, in the order of the codes it stores: it, fr, en,
+    // es, de) names each language in that language, the same in every section: a user finds their own
+    // language in a list they cannot read, and the list matches the picked entry by its text, so the
+    // names stay apart and stay the same after a change of language in the open window.
+    const QStringList propri = {QStringLiteral("Italiano"), QStringLiteral("Fran\u00E7ais"),
+                                QStringLiteral("English"), QStringLiteral("Espa\u00F1ol"),
+                                QStringLiteral("Deutsch")};
     const Sezioni s = Leggi(kFile[1]);
-    for (const QString& lingua : kLingue) {
-        const QStringList nomi = s.value(lingua).mid(81, 5);
-        QCOMPARE(QSet<QString>(nomi.cbegin(), nomi.cend()).size(), 5);
+    for (const QString& lingua : kLingue)
+        QCOMPARE(s.value(lingua).mid(81, 5), propri);
+}
+
+void TestLanguageFiles::frenchSpaceBeforeHighPunctuation() {
+    // French sets a no-break space before ":", ";", "!" and "?": never a plain one, which may break the
+    // line before the sign, and never none.
+    for (const File& f : kFile) {
+        const QStringList testi = Leggi(f).value(QStringLiteral("FR"));
+        for (int n = 0; n < testi.size(); ++n) {
+            const QString& t = testi[n];
+            for (qsizetype i = 0; i < t.size(); ++i)
+                if (QStringLiteral(":;!?").contains(t[i]))
+                    QVERIFY2(i > 0 && t[i - 1] == QChar(0xA0),
+                             qPrintable(QStringLiteral("%1 %2: %3").arg(f.nome, Format000(n), t)));
+        }
     }
 }
 

@@ -11,8 +11,8 @@
 
 namespace {
 
-// The verification window: 6405 x 4695 twips centred on the 1024 x 768 screen.
-const QRect kFinestra((1024 - 427) / 2, (768 - 313) / 2, 427, 313);
+// The verification window: 6405 x 4845 twips centred on the 1024 x 768 screen.
+const QRect kFinestra((1024 - 427) / 2, (768 - 323) / 2, 427, 323);
 
 // A frame on the wire as the frame rule builds it: STX "ABC" body, then the last decimal digit of the
 // byte sum modulo 256 as a character, then ETX; in the simulator's hexadecimal.
@@ -103,10 +103,10 @@ void TestVerification::menu4PasswordExpiryOk() {
     }
     QVERIFY2(verification, "the periodic verification window");
 
-    // The expiry button (left 1700), then Ok (left 6405 - 3200); both 4695 - 1200 from the top.
+    // The expiry button (left 1700), then Ok (left 6405 - 3200); both 4845 - 1200 from the top.
     const QString before = ScadenzaTraUnAnno();
-    Click(kFinestra.x() + Px(1700 + 727), kFinestra.y() + Px(3495 + 487));
-    Click(kFinestra.x() + Px(3205 + 727), kFinestra.y() + Px(3495 + 487));
+    Click(kFinestra.x() + Px(1700 + 727), kFinestra.y() + Px(3645 + 487));
+    Click(kFinestra.x() + Px(3205 + 727), kFinestra.y() + Px(3645 + 487));
 
     // The instrument window closes 2 s after its final text (4 s after a silent instrument's), the
     // verification with it; the menu is all that is left.

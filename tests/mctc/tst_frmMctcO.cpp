@@ -252,7 +252,7 @@ void TestFrmMctcO::layout() {
     QFETCH(QPoint, etichetta);
     frmMctcO& f = *Apri();
     const tCampo& c = f.DescMctcO[riga];
-    QWidget* w = c.Tipo == 4 ? static_cast<QWidget*>(f.ctl->chk[c.IndiceCtl]) : Casella(f, riga);
+    QWidget* w = c.Tipo == tipoCheck ? static_cast<QWidget*>(f.ctl->chk[c.IndiceCtl]) : Casella(f, riga);
     QVERIFY(w && w->isVisible());
     QCOMPARE(w->pos(), QPoint(Px(controllo.x()), Px(controllo.y())));
     if (controllo.width() > 0)
@@ -336,7 +336,7 @@ void TestFrmMctcO::validThenInvalid() {
     QCOMPARE(stato().gFileAcc, Acc(QStringLiteral("24031502.acc")));
     QCOMPARE(Casella(f, 4)->text(), QStringLiteral("X"));
     for (int r = 0; r <= 45; ++r) {
-        if (QLineEdit* box = f.DescMctcO[r].Tipo == 1 ? Casella(f, r) : nullptr)
+        if (QLineEdit* box = f.DescMctcO[r].Tipo == tipoTesto ? Casella(f, r) : nullptr)
             QCOMPARE(Fondo(box), (r == 4 || r == 13) ? QColor(255, 0, 0) : QColor(255, 255, 255));
     }
     QVERIFY(!f.mOccupato);

@@ -7,6 +7,7 @@
 #include "base/limits.h"
 #include "base/measurement.h"
 #include "base/state.h"
+#include "base/utils.h"
 #include "setup/frmSetupO.h"
 #include "setup/frmVerPerO.h"
 #include "setup/setupRows.h"
@@ -17,6 +18,7 @@
 #include "testrun/simProcess.h"
 #include "widgets/dlgPwd.h"
 #include "widgets/fields.h"
+#include "widgets/screen.h"
 #include "widgets/twips.h"
 #include "widgets/windows.h"
 
@@ -143,6 +145,7 @@ private slots:
     void okOrdineDelleAzioni();
     void okSenzaStrumento();
     void sceltaLinguaEPorta();
+    void languageChangedTwice();
     void fileAccettazione();
     void modello_data();
     void modello();
@@ -287,6 +290,13 @@ void TestFrmSetupO::disposizione() {
         if (d[r].Etichetta != -1)
             QCOMPARE(f.ctl->lbl[r]->pos(), QPoint(Px(d[r].EtSx), Px(d[r].EtAlto)));
         QCOMPARE(f.ctl->lbl[r]->isVisible(), d[r].Etichetta != -1 && r != rigaRisultati);
+        // A label above its box ends its caption's line, descenders included, a pixel above the box.
+        if (d[r].Etichetta != -1 && d[r].EtSx == d[r].Sx) {
+            const QFontMetrics fm(f.ctl->lbl[r]->font());
+            QVERIFY2(Px(d[r].Alto) - Px(d[r].EtAlto) >= fm.ascent() + fm.descent() + 1,
+                     qPrintable(QString::number(r)));
+            QVERIFY(d[r].EtAlto <= d[r].Alto - ScaleY(200));
+        }
     }
     QVERIFY(!Casella(f, rigaRisultati)->isVisible());
     QCOMPARE(f.windowTitle(), TestoMctc(1));
@@ -300,7 +310,9 @@ void TestFrmSetupO::disposizione() {
         // On the design screen every scaling is the identity.
         QCOMPARE(d[0].Sx, short(200));
         QCOMPARE(d[5].Alto, short(400 + 3500));
-        QCOMPARE(d[5].EtAlto, short(400 + 3500 - 200));
+        // 200 above the box, and three pixels higher: the caption's line, descenders included, is 15
+        // pixels high and keeps one pixel clear of the box.
+        QCOMPARE(d[5].EtAlto, short(400 + 3500 - 200 - 3 * 15));
         QCOMPARE(d[7].Sx, short(200 + 3595));
         QCOMPARE(d[7].Alto, short(400 + 5500));
         QCOMPARE(d[7].EtSx, short(200));
@@ -585,6 +597,33 @@ void TestFrmSetupO::sceltaLinguaEPorta() {
     QCOMPARE(eventi.codici, (QList<short>{2, 1}));
     QCOMPARE(Leggi("IMPOSTAZIONI", "Lingua"), QStringLiteral("en"));
     QCOMPARE(Leggi("COMM", "Num"), QStringLiteral("12"));
+}
+
+void TestFrmSetupO::languageChangedTwice() {
+    // The list is built once, at loading, in the language of the moment; a second change in the same
+    // window is matched against the texts of the first change's language and still finds its code.
+    auto* f = new frmSetupO;
+    f->show();
+    Eventi eventi(f);
+    const QStringList nomi = {QStringLiteral("Italiano"), QStringLiteral("Fran\u00E7ais"),
+                              QStringLiteral("English"), QStringLiteral("Espa\u00F1ol"),
+                              QStringLiteral("Deutsch")};
+    ScegliVoce(Lista(*f, rigaLingua), 2);
+    QCOMPARE(stato().LinguaSel, QStringLiteral("EN"));
+    ScegliVoce(Lista(*f, rigaLingua), 4);
+    QCOMPARE(stato().LinguaSel, QStringLiteral("DE"));
+    QCOMPARE(eventi.codici, (QList<short>{2, 2}));
+    QCOMPARE(f->ctl->lbl[rigaOperatore]->text(), QStringLiteral("Pr\u00FCfer"));
+    QComboBox* lista = Lista(*f, rigaLingua);
+    QStringList voci;
+    for (int i = 0; i < lista->count(); ++i)
+        voci << lista->itemText(i);
+    QCOMPARE(voci, nomi);
+
+    QPointer<frmSetupO> w(f);
+    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(Leggi("IMPOSTAZIONI", "Lingua"), QStringLiteral("de"));
 }
 
 void TestFrmSetupO::fileAccettazione() {

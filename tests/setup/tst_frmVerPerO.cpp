@@ -102,8 +102,8 @@ void TestFrmVerPerO::caricaEDisposizione() {
 
     QCOMPARE(w->windowTitle(), TestoMctc(4));
     QCOMPARE(w->windowTitle(), QStringLiteral("Verifica periodica"));
-    // 6405 x 4695 twips, not scaled, centred on the 15360 x 11520 screen.
-    QCOMPARE(w->geometry(), QRect((1024 - 427) / 2, (768 - 313) / 2, 427, 313));
+    // 6405 x 4845 twips, not scaled, centred on the 15360 x 11520 screen.
+    QCOMPARE(w->geometry(), QRect((1024 - 427) / 2, (768 - 323) / 2, 427, 323));
 
     const QStringList valori{"KT5", "Acme", "OM1", "", "31/12/2030"};
     for (int r = 0; r <= 4; ++r) {
@@ -120,9 +120,13 @@ void TestFrmVerPerO::caricaEDisposizione() {
     const int sx[4] = {6405 - 3200, 6405 - 1600, 1700, 100};
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(w->cmd[i]->text(), testi[i]);
-        QCOMPARE(w->cmd[i]->pos(), QPoint(Px(sx[i]), Px(4695 - 1200)));
+        QCOMPARE(w->cmd[i]->pos(), QPoint(Px(sx[i]), Px(4845 - 1200)));
     }
-    QCOMPARE(CorniciDisegnate(w), QList<QRect>{QRect(QPoint(40, 70), QPoint(6405 - 350, 4695 - 1300))});
+    QCOMPARE(CorniciDisegnate(w), QList<QRect>{QRect(QPoint(40, 70), QPoint(6405 - 350, 4845 - 1300))});
+    // The frame's lower line runs between the last box and the buttons, touching neither.
+    const int linea = Px(4845 - 1300);
+    QVERIFY(linea > w->ctl->txt[4]->geometry().bottom() + 1);
+    QVERIFY(linea < w->cmd[0]->geometry().top() - 1);
 }
 
 void TestFrmVerPerO::scadenzaTraUnAnno_data() {
