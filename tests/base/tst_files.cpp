@@ -17,6 +17,7 @@
 class TestFiles : public QObject {
     Q_OBJECT
 private slots:
+    void init() { ResetSharedState(); }
     void temporaryNames_data();
     void temporaryNames();
     void leftoversRemovedAtNextWrite();

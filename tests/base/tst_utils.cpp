@@ -8,6 +8,7 @@
 class TestUtils : public QObject {
     Q_OBJECT
 private slots:
+    void init() { ResetSharedState(); }
     void campo_data();
     void campo();
     void sostituisci();
