@@ -362,7 +362,7 @@ void TestFrmAnagOffO::stampa() {
     // The report as the outcome screen prints it, under a title of its own: the PDF queue names the file
     // after it.
     recordEsito().gCampiFar.resize(30);
-    CaricaLingua(stato().FileLingue, 67, stato().strLingua);
+    CaricaLingua(stato().FileLingue, stato().LinguaSel, 67, stato().strLingua);
     PreparaStampa(0);
     PreparaStampa(2);
     PreparaStampa(3);
