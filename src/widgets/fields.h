@@ -30,8 +30,9 @@ class QWidget;
 //   message box, say) is not leaving the box.
 // - cbo_KeyPress(Index, KeyAscii) for every character typed into cbo(Index) (Tab excepted); KeyAscii := 0
 //   drops it.
-// - chk_Click(Index) whenever the value of chk(Index) changes, by the operator or by the program;
-//   an assignment of the value the box already has raises nothing.
+// - chk_Click(Index) whenever the value of chk(Index) (unticked, ticked or greyed) changes, by the
+//   operator or by the program; an assignment of the value the box already has raises nothing. Only
+//   the program greys a box; the operator's click on a greyed box ticks it.
 // - cbo_Click(Index) when the operator picks an entry; the program's selection raises nothing.
 class Controlli : public QObject {
     Q_OBJECT
