@@ -295,7 +295,7 @@ void TestFields::checkBoxGreyed() {
     Riempi(f);
     f.campi[8].Predefinito = 2;
     CreaControlli(f.campi, kUltima, *f.ctl);
-    CaricaValori(f.campi, kUltima, *f.ctl);
+    CaricaValori(f.campi, kUltima, *f.ctl, IniSnapshot(stato().FileIni));
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QCheckBox* box = f.ctl->chk[2];
@@ -303,7 +303,7 @@ void TestFields::checkBoxGreyed() {
     // A default of 2 greys the box, a change the handler hears of; loading it again changes nothing.
     QCOMPARE(box->checkState(), Qt::PartiallyChecked);
     QCOMPARE(f.clicChk.value(8), 1);
-    CaricaValori(f.campi, kUltima, *f.ctl);
+    CaricaValori(f.campi, kUltima, *f.ctl, IniSnapshot(stato().FileIni));
     QCOMPARE(f.clicChk.value(8), 1);
 
     // The operator's click ticks a greyed box; from then on clicks tick and untick it, never grey it.
@@ -316,7 +316,7 @@ void TestFields::checkBoxGreyed() {
     // Greying a ticked box is a change too, although the toolkit's "checked" stays on.
     box->setCheckState(Qt::Checked);
     QCOMPARE(f.clicChk.value(8), 6);
-    CaricaValori(f.campi, kUltima, *f.ctl);
+    CaricaValori(f.campi, kUltima, *f.ctl, IniSnapshot(stato().FileIni));
     QCOMPARE(box->checkState(), Qt::PartiallyChecked);
     QCOMPARE(f.clicChk.value(8), 7);
 }
