@@ -200,8 +200,9 @@ void frmEsito::MostraRisultati() {
         lblTab[k]->show();
     }
 
-    // The Italian column headings take two lines and sit lower.
-    const int HT = s.LinguaSel == QLatin1String("IT") ? ScaleY(2000) : ScaleY(1800);
+    // The Italian column headings take two lines and sit lower; the others stand far enough below the
+    // grid's heading to keep clear of its descenders.
+    const int HT = s.LinguaSel == QLatin1String("IT") ? ScaleY(2000) : ScaleY(1900);
     const short didascalie[7] = {132, 131, 134, 133, 135, 136, 137};
     for (int i = 0; i <= 6; ++i) {
         if (i >= lblPar.size()) {
