@@ -207,7 +207,7 @@ void frmEsito::MostraRisultati() {
 
     // The Italian column headings take two lines and sit lower; the others stand far enough below the
     // grid's heading to keep clear of its descenders.
-    const int HT = s.LinguaSel == QLatin1String("IT") ? ScaleY(2000) : ScaleY(1900);
+    const int HT = s.LinguaSel == QLatin1String("IT") ? ScaleY(2000) : ScaleY(1920);
     // The column headings shrink with the columns on a smaller screen, as the figures in the cells do,
     // so neighbouring headings keep apart; the row headings keep the designed font.
     const QFont fontRighe = Arial(kPuntiIntestazioni, true);
