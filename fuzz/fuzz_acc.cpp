@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const ErroreAcc& e : errori)
         check(!syntaxLine(e).isEmpty());
 
-    const IniSnapshot snapshot = IniSnapshot::DaDati(bytes);
+    const IniSnapshot snapshot = IniSnapshot::DaDati(bytes, file);
     QVector<tCampo> campi;
     InitCampi(campi, kLastAcceptanceRow);
     fillAcceptanceRows(campi, file);

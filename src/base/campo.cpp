@@ -1,5 +1,9 @@
 #include "base/campo.h"
 
+#include "base/ini.h"
+
+#include <map>
+
 void InitCampi(QVector<tCampo>& campi, int ultimo) {
     if (ultimo < 0)
         return;
@@ -9,5 +13,20 @@ void InitCampi(QVector<tCampo>& campi, int ultimo) {
         QStringList lista = std::move(campi[i].Lista);
         campi[i] = tCampo{};
         campi[i].Lista = std::move(lista);
+    }
+}
+
+void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini) {
+    std::map<QString, IniSnapshot> others;
+    for (int i = 0; i <= ultimo && i < campi.size(); ++i) {
+        tCampo& c = campi[i];
+        c.Valore.clear();
+        // A row without a source file (an acceptance row while no file is current) reads empty.
+        if (c.Chiave.isEmpty() || c.FileOrigine.isEmpty())
+            continue;
+        const IniSnapshot* source = &ini;
+        if (c.FileOrigine != ini.file())
+            source = &others.try_emplace(c.FileOrigine, c.FileOrigine).first->second;
+        source->Leggi(c.Sezione, c.Chiave, c.Valore);
     }
 }

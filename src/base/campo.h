@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVector>
 
+class IniSnapshot;
+
 // The control kinds of tCampo::Tipo.
 enum : quint8 { tipoTesto = 1, tipoCombo = 2, tipoCheck = 4 };
 
@@ -33,3 +35,8 @@ struct tCampo {
 // Rows 0..ultimo get the starting values above; Lista is left as it was. Nothing when ultimo < 0.
 // The table grows when it holds fewer rows than ultimo + 1.
 void InitCampi(QVector<tCampo>& campi, int ultimo);
+
+// The values of rows 0..ultimo: a row that names a key and a source file gets the key's value from that
+// file, as LeggiIni would; every other row becomes empty. Rows whose source file is the one `ini` was
+// read from are answered by it; any other source file is read once.
+void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini);

@@ -308,12 +308,13 @@ QString foldedQuery(const QString& name) {
 
 } // namespace
 
-IniSnapshot::IniSnapshot(const QString& file) : data_(readAll(file)) {
+IniSnapshot::IniSnapshot(const QString& file) : file_(file), data_(readAll(file)) {
     index();
 }
 
-IniSnapshot IniSnapshot::DaDati(const QByteArray& data) {
+IniSnapshot IniSnapshot::DaDati(const QByteArray& data, const QString& file) {
     IniSnapshot snapshot;
+    snapshot.file_ = file;
     snapshot.data_ = data;
     snapshot.index();
     return snapshot;

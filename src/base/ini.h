@@ -44,15 +44,19 @@ int ElencoChiavi(const QString& testo, QStringList& chiavi);
 class IniSnapshot {
 public:
     explicit IniSnapshot(const QString& file);
-    // The same over bytes already read (a bounded prefix of a file, or text held in memory).
-    static IniSnapshot DaDati(const QByteArray& data);
+    // The same over bytes already read (a bounded prefix of a file, or text held in memory); `file`
+    // names the file they were read from, if any.
+    static IniSnapshot DaDati(const QByteArray& data, const QString& file = {});
     // As LeggiIni: true and `valore` = the value when a non-empty value was read; false and "" otherwise.
     bool Leggi(const QString& sezione, const QString& chiave, QString& valore) const;
+    // The file read; empty for a snapshot taken from bytes.
+    const QString& file() const { return file_; }
 
 private:
     IniSnapshot() = default;
     void index();
 
+    QString file_;
     QByteArray data_;
     // Case-folded section name -> case-folded key name -> where its raw value lies in data_ (offset,
     // length); only the first section of a name and, in it, the first line of a key count.

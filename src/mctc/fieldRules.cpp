@@ -1,13 +1,9 @@
 #include "mctc/fieldRules.h"
 
-#include "base/ini.h"
 #include "base/state.h"
 #include "mctc/numeric.h"
 
-#include <QHash>
-
 #include <array>
-#include <memory>
 
 namespace {
 
@@ -251,29 +247,6 @@ FieldRule acceptanceRule(int riga, const QString& tipoVeicolo) {
         return {};
     const Row& r = kRows[riga];
     return {r.required, r.length, r.ruleClass, allowedValues(r.list, tipoVeicolo)};
-}
-
-void loadRowValues(QVector<tCampo>& campi, int ultimo) {
-    QHash<QString, std::shared_ptr<IniSnapshot>> files;
-    for (int i = 0; i <= ultimo && i < campi.size(); ++i) {
-        tCampo& c = campi[i];
-        c.Valore.clear();
-        if (c.Chiave.isEmpty())
-            continue;
-        auto& snapshot = files[c.FileOrigine];
-        if (!snapshot)
-            snapshot = std::make_shared<IniSnapshot>(c.FileOrigine);
-        snapshot->Leggi(c.Sezione, c.Chiave, c.Valore);
-    }
-}
-
-void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini) {
-    for (int i = 0; i <= ultimo && i < campi.size(); ++i) {
-        tCampo& c = campi[i];
-        c.Valore.clear();
-        if (!c.Chiave.isEmpty())
-            ini.Leggi(c.Sezione, c.Chiave, c.Valore);
-    }
 }
 
 short ControllaCampo(const QString& valore, short classe, short lunghezza, const QStringList& ammessi,

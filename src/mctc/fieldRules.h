@@ -36,13 +36,6 @@ void fillAcceptanceRows(QVector<tCampo>& campi, const QString& fileOrigine);
 // The rule of row `riga`; row 19's list depends on the vehicle type (row 18's value).
 FieldRule acceptanceRule(int riga, const QString& tipoVeicolo);
 
-// Reads the value of rows 0..ultimo that name a key from their source file, as LeggiIni would; the
-// others become empty. Each source file is read once.
-void loadRowValues(QVector<tCampo>& campi, int ultimo);
-// The same with every row read from one file already read.
-class IniSnapshot;
-void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini);
-
 // Checks one value against a rule; the last failing test decides. A class outside 0..7 gives 0.
 short ControllaCampo(const QString& valore, short classe, short lunghezza, const QStringList& ammessi,
                      bool obbligatorio);

@@ -247,7 +247,8 @@ void frmMctcO::Form_Load() {
     InitCampi(DescMctcO, kUltimaRiga);
     ImpostaCampi();
     CreaControlli(DescMctcO, kUltimaRiga, *ctl);
-    CaricaValori(DescMctcO, kUltimaRiga, *ctl);
+    // No acceptance file is current yet: every row reads empty.
+    CaricaValori(DescMctcO, kUltimaRiga, *ctl, IniSnapshot::DaDati({}));
 
     AggiornaLista(-1);
 
@@ -436,7 +437,7 @@ void frmMctcO::lstAuto_Click() {
         s.gFileAcc = s.gCartellaAcc + mFileAcc.at(riga).NomeSuDisco;
         for (tCampo& c : DescMctcO)
             c.FileOrigine = s.gFileAcc;
-        CaricaValori(DescMctcO, kUltimaRiga, *ctl);
+        CaricaValori(DescMctcO, kUltimaRiga, *ctl, IniSnapshot(s.gFileAcc));
         esito = VerificaFileAcc(s.gFileAcc, testo);
         mOccupato = false;
     }

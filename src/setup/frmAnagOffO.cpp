@@ -19,47 +19,40 @@
 
 namespace {
 
-struct Riga {
-    short etichetta;
-    const char* chiave;
-};
-
-const Riga kRighe[frmAnagOffO::kUltimaRiga + 1] = {
-    {9, "Denominazione"}, {10, "Indirizzo"}, {11, "Localita"}, {52, "TelFax"}, {13, "Web"},
-};
-
 // Designed geometry, twips.
-constexpr int kLblSx = 240, kLblLargh = 3495, kLblAlto = 255;
+constexpr short kLblSx = 240;
+constexpr int kLblLargh = 3495, kLblAlto = 255;
 constexpr int kTxtLargh = 5775, kTxtAlto = 285;
 constexpr int kCmdLargh = 1410, kCmdAlto = 690;
 
+// The rows 700 twips apart, each label 250 twips above its box.
+constexpr RowSpec Row(short label, const char* key, short top) {
+    return {label, tipoTesto, "OFFICINA", key, true, kLblSx, top, -1, kLblSx, short(top - 250)};
+}
+constexpr RowSpec kRows[frmAnagOffO::kUltimaRiga + 1] = {
+    Row(9, "Denominazione", 400), Row(10, "Indirizzo", 1100), Row(11, "Localita", 1800),
+    Row(52, "TelFax", 2500),      Row(13, "Web", 3200),
+};
+
 } // namespace
 
-frmAnagOffO::frmAnagOffO(QWidget* parent) : QWidget(parent) {
+frmAnagOffO::frmAnagOffO(QWidget* parent) : DataWindow(parent, kUltimaRiga, OnClose::Delete) {
     setObjectName(QStringLiteral("frmAnagOffO"));
     // A fixed single border with a caption; it stays above the full-screen main window it belongs to.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     RegistraFinestra(this);
     setFixedSize(Px(kLarghezza), Px(kAltezza));
 
     // The design: element 0 of each control array and the two buttons.
-    ctl = new Controlli(this);
     ctl->lbl[0]->setGeometry(RectTw(kLblSx, 0, kLblLargh, kLblAlto));
     ctl->lbl[0]->setFont(Arial(9.75, true));
     ctl->txt[0]->setGeometry(RectTw(0, 0, kTxtLargh, kTxtAlto));
     ctl->txt[0]->setFont(Arial(9.75, false));
-    ctl->txt_KeyPress = [this](int i, int& k) { txt_KeyPress(i, k); };
     ctl->txt_Validate = [this](int i, bool& c) { txt_Validate(i, c); };
 
-    const Icona icone[2] = {Icona::Conferma, Icona::Annulla};
-    for (int i = 0; i < 2; ++i) {
-        QPushButton* b = PulsanteConIcona(this, QStringLiteral("cmd_%1").arg(i), icone[i]);
-        b->setFont(Arial(9.75, true));
-        b->resize(Px(kCmdLargh), Px(kCmdAlto));
-        connect(b, &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
-        cmd.append(b);
-    }
+    for (Icona icona : {Icona::Conferma, Icona::Annulla})
+        AddButton(DisegnaIcona(icona, 32), QSize(16, 16), Arial(9.75, true))
+            ->resize(Px(kCmdLargh), Px(kCmdAlto));
 
     // The check-levels viewer has no place in any window's layout: a key combination reaches it.
     auto* livelli = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
@@ -73,31 +66,14 @@ frmAnagOffO::frmAnagOffO(QWidget* parent) : QWidget(parent) {
 frmAnagOffO::~frmAnagOffO() = default;
 
 void frmAnagOffO::Form_Load() {
-    InitCampi(DescAnagOff, kUltimaRiga);
-    ImpostaCampi();
-    CreaControlli(DescAnagOff, kUltimaRiga, *ctl);
-    CaricaValori(DescAnagOff, kUltimaRiga, *ctl);
+    LoadRows(IniSnapshot(stato().FileIni), [this] { ImpostaCampi(); });
 
     CentraSulloSchermo(this, QSize(Px(LarghezzaEsterna()), Px(AltezzaEsterna())));
 }
 
 void frmAnagOffO::ImpostaCampi() {
-    const Stato& s = stato();
     setWindowTitle(TestoMctc(5));
-
-    for (int i = 0; i <= kUltimaRiga; ++i) {
-        tCampo& c = DescAnagOff[i];
-        c.Etichetta = kRighe[i].etichetta;
-        c.Tipo = tipoTesto;
-        c.Sezione = QStringLiteral("OFFICINA");
-        c.Chiave = QLatin1String(kRighe[i].chiave);
-        c.FileOrigine = s.FileIni;
-        c.Modificabile = true;
-        c.Sx = kLblSx;
-        c.Alto = short(400 + 700 * i);
-        c.EtSx = c.Sx;
-        c.EtAlto = short(c.Alto - 250);
-    }
+    FillRows(DescAnagOff, kRows, stato().FileIni, Scaling::None);
 
     const int W = LarghezzaEsterna(), H = AltezzaEsterna();
     cmd[0]->move(Px(W - 4000), Px(H - 1200));
@@ -114,12 +90,6 @@ void frmAnagOffO::Form_Resize() {
 void frmAnagOffO::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Form_Resize();
-}
-
-void frmAnagOffO::txt_KeyPress(int Index, int& KeyAscii) {
-    const int r = RigaDi(ctl->txt.value(Index));
-    if (r >= 0 && r <= kUltimaRiga && !DescAnagOff[r].Modificabile)
-        KeyAscii = 0;
 }
 
 void frmAnagOffO::txt_Validate(int Index, bool& Cancel) {
@@ -173,21 +143,4 @@ void frmAnagOffO::Salva() {
 void frmAnagOffO::MostraLivelli() {
     auto* viewer = new frmControlliMctc(this);
     viewer->show();
-}
-
-void frmAnagOffO::Scarica() {
-    close();
-}
-
-void frmAnagOffO::closeEvent(QCloseEvent* event) {
-    Form_Unload();
-    event->accept();
-    deleteLater();
-}
-
-void frmAnagOffO::Form_Unload() {
-    if (scaricato_)
-        return;
-    scaricato_ = true;
-    ScaricaControlli(*ctl);
 }

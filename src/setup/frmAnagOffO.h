@@ -3,15 +3,9 @@
 // OFFICINA of the settings file, in a small fixed dialog laid out in design twips as they are (no screen
 // scaling). Ok writes the rows the operator left, then the current language, and closes; the close
 // button writes nothing. The printed report heads with these values.
-#include "base/campo.h"
+#include "widgets/dataWindow.h"
 
-#include <QVector>
-#include <QWidget>
-
-class Controlli;
-class QPushButton;
-
-class frmAnagOffO : public QWidget {
+class frmAnagOffO : public DataWindow<QWidget> {
     Q_OBJECT
 public:
     explicit frmAnagOffO(QWidget* parent = nullptr);
@@ -29,28 +23,19 @@ public:
     static int LarghezzaEsterna() { return kLarghezza + kBordoLargh; }
     static int AltezzaEsterna() { return kAltezza + kBordoAlto; }
 
-    // This window's rows 0..4; every window owns its own table.
-    QVector<tCampo> DescAnagOff;
-    // The control arrays txt, cbo, chk, lbl.
-    Controlli* ctl = nullptr;
-    QVector<QPushButton*> cmd; // 0 Ok, 1 close without saving
+    // This window's rows 0..4; every window owns its own table. Buttons: cmd 0 Ok, 1 close without saving.
+    QVector<tCampo>& DescAnagOff = rows;
 
-    void cmd_Click(int Index);
-    void txt_KeyPress(int Index, int& KeyAscii);
+    void cmd_Click(int Index) override;
     void txt_Validate(int Index, bool& Cancel);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Form_Load();
     void ImpostaCampi();
     void Form_Resize();
-    void Form_Unload();
     void Salva();
-    void Scarica();
     void MostraLivelli();
-
-    bool scaricato_ = false;
 };

@@ -1,5 +1,6 @@
 #include "setup/frmControlliMctc.h"
 
+#include "base/ini.h"
 #include "base/state.h"
 #include "base/utils.h"
 #include "widgets/fields.h"
@@ -18,23 +19,20 @@
 
 namespace {
 
-struct Riga {
-    const char* chiave;
-    quint8 tipo;
-    short alto;
-    short largh;
+// Every row stands at left 1200 and its label, MCTC text 159, beside it at the first label's left (left
+// where the first label is designed, the eleven would be drawn over one another). The nine combo boxes
+// offer MCTC texts 112 and 141.
+constexpr RowSpec Row(const char* key, quint8 kind, short top, short width) {
+    return {159, kind, "LivelliMctc", key, true, 1200, top, width, frmControlliMctc::kLblSx, top};
+}
+constexpr RowSpec kRows[frmControlliMctc::kUltimaRiga + 1] = {
+    Row("NomeFile", tipoCombo, 100, 800),      Row("SezDuplicate", tipoCombo, 600, 800),
+    Row("SezEstranee", tipoCombo, 1100, 800),  Row("SezMancanti", tipoCombo, 1600, 800),
+    Row("KeyDuplicate", tipoCombo, 2100, 800), Row("KeyEstranee", tipoCombo, 2600, 800),
+    Row("KeyMancanti", tipoCombo, 3100, 800),  Row("Spazi", tipoCombo, 3600, 800),
+    Row("Dati", tipoCombo, 4100, 800),         Row("Data", tipoTesto, 4600, 2000),
+    Row("Versione", tipoTesto, 5100, 2000),
 };
-
-// Every row stands at left 1200; the nine combo boxes offer MCTC texts 112 and 141.
-const Riga kRighe[frmControlliMctc::kUltimaRiga + 1] = {
-    {"NomeFile", tipoCombo, 100, 800},      {"SezDuplicate", tipoCombo, 600, 800},
-    {"SezEstranee", tipoCombo, 1100, 800},  {"SezMancanti", tipoCombo, 1600, 800},
-    {"KeyDuplicate", tipoCombo, 2100, 800}, {"KeyEstranee", tipoCombo, 2600, 800},
-    {"KeyMancanti", tipoCombo, 3100, 800},  {"Spazi", tipoCombo, 3600, 800},
-    {"Dati", tipoCombo, 4100, 800},         {"Data", tipoTesto, 4600, 2000},
-    {"Versione", tipoTesto, 5100, 2000},
-};
-constexpr short kRigheSx = 1200;
 
 // Designed geometry of the other controls, twips.
 constexpr short kLblLargh = 1000, kLblAltezza = 255;
@@ -55,14 +53,12 @@ QRect Scalato(short sx, short alto, short largh, short altezza) {
 
 } // namespace
 
-frmControlliMctc::frmControlliMctc(QWidget* parent) : QWidget(parent) {
+frmControlliMctc::frmControlliMctc(QWidget* parent) : DataWindow(parent, kUltimaRiga, OnClose::Delete) {
     setObjectName(QStringLiteral("frmControlliMctc"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     RegistraFinestra(this);
     setFixedSize(Px(ScaleX(kLarghezza)), Px(ScaleY(kAltezza)));
 
-    ctl = new Controlli(this);
     ctl->lbl[0]->setGeometry(Scalato(kLblSx, kLblAlto, kLblLargh, kLblAltezza));
     ctl->lbl[0]->setFont(ArialScalato(true));
     ctl->txt[0]->setGeometry(Scalato(0, 0, 2000, kTxtAltezza));
@@ -78,13 +74,9 @@ frmControlliMctc::frmControlliMctc(QWidget* parent) : QWidget(parent) {
     lbl1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     const Icona icone[2] = {Icona::Conferma, Icona::Annulla};
-    for (int i = 0; i < 2; ++i) {
-        QPushButton* b = PulsanteConIcona(this, QStringLiteral("cmd_%1").arg(i), icone[i]);
-        b->setFont(ArialScalato(true));
-        b->setGeometry(Scalato(kCmdSx, kCmdAlto[i], kCmdLargh, kCmdAltezza));
-        connect(b, &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
-        cmd.append(b);
-    }
+    for (int i = 0; i < 2; ++i)
+        AddButton(DisegnaIcona(icone[i], 32), QSize(16, 16), ArialScalato(true))
+            ->setGeometry(Scalato(kCmdSx, kCmdAlto[i], kCmdLargh, kCmdAltezza));
 
     Form_Load();
 }
@@ -92,10 +84,7 @@ frmControlliMctc::frmControlliMctc(QWidget* parent) : QWidget(parent) {
 frmControlliMctc::~frmControlliMctc() = default;
 
 void frmControlliMctc::Form_Load() {
-    InitCampi(DescControlli, kUltimaRiga);
-    ImpostaCampi();
-    CreaControlli(DescControlli, kUltimaRiga, *ctl);
-    CaricaValori(DescControlli, kUltimaRiga, *ctl);
+    LoadRows(IniSnapshot(stato().FileIni), [this] { ImpostaCampi(); });
     // On a screen smaller than the design one the scaled width would cut the longer choices
     // ("Nein"): a combo box is never narrower than its choices need.
     for (QComboBox* box : ctl->cbo)
@@ -106,40 +95,20 @@ void frmControlliMctc::Form_Load() {
 }
 
 void frmControlliMctc::ImpostaCampi() {
-    const Stato& s = stato();
     setWindowTitle(TestoMctc(158));
     lbl1->setText(TestoMctc(158));
     cmd[0]->setText(QStringLiteral("Ok"));
     cmd[1]->setText(TestoMctc(kTxtAnnulla));
 
+    FillRows(DescControlli, kRows, stato().FileIni, Scaling::Screen);
     const QStringList scelte = {TestoMctc(112), TestoMctc(141)};
-    for (int i = 0; i <= kUltimaRiga; ++i) {
-        tCampo& c = DescControlli[i];
-        const Riga& d = kRighe[i];
-        c.Etichetta = 159;
-        c.Tipo = d.tipo;
-        c.Sezione = QStringLiteral("LivelliMctc");
-        c.Chiave = QLatin1String(d.chiave);
-        c.FileOrigine = s.FileIni;
-        c.Sx = short(ScaleX(kRigheSx));
-        c.Alto = short(ScaleY(d.alto));
-        c.Largh = short(ScaleX(d.largh));
-        if (d.tipo == tipoCombo)
+    for (tCampo& c : DescControlli)
+        if (c.Tipo == tipoCombo)
             c.Lista = scelte;
-        // Each label stands beside its own row, at the first label's left: left where the first label
-        // is designed, the eleven would be drawn over one another.
-        c.EtSx = short(ScaleX(kLblSx));
-        c.EtAlto = c.Alto;
-    }
 }
 
 void frmControlliMctc::cmd_Click(int Index) {
-    if (Index == 0 || Index == 1)
-        close();
-}
-
-void frmControlliMctc::closeEvent(QCloseEvent* event) {
     // Nothing is written: what was edited here goes with the window.
-    event->accept();
-    deleteLater();
+    if (Index == 0 || Index == 1)
+        Scarica();
 }

@@ -2,16 +2,11 @@
 // The check-levels viewer: the eleven keys of section LivelliMctc of the settings file, nine as a
 // choice between two answers and two as text. It stores nothing: both buttons close it, and whatever
 // was edited in it is discarded.
-#include "base/campo.h"
+#include "widgets/dataWindow.h"
 
-#include <QVector>
-#include <QWidget>
-
-class Controlli;
 class QLabel;
-class QPushButton;
 
-class frmControlliMctc : public QWidget {
+class frmControlliMctc : public DataWindow<QWidget> {
     Q_OBJECT
 public:
     explicit frmControlliMctc(QWidget* parent = nullptr);
@@ -24,17 +19,11 @@ public:
     static constexpr short kLblSx = 120;
     static constexpr short kLblAlto = 100;
 
-    // This window's rows 0..10.
-    QVector<tCampo> DescControlli;
-    // The control arrays txt, cbo, chk, lbl.
-    Controlli* ctl = nullptr;
-    QLabel* lbl1 = nullptr;    // heading
-    QVector<QPushButton*> cmd; // 0 and 1 both close
+    // This window's rows 0..10. Buttons: cmd 0 and 1 both close.
+    QVector<tCampo>& DescControlli = rows;
+    QLabel* lbl1 = nullptr; // heading
 
-    void cmd_Click(int Index);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
+    void cmd_Click(int Index) override;
 
 private:
     void Form_Load();

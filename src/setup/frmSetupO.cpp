@@ -106,7 +106,7 @@ void frmSetupO::Form_Load() {
     InitCampi(DescSetup, kUltimaRigaSetup);
     ImpostaCampi();
     CreaControlli(DescSetup, kUltimaRigaSetup, *ctl);
-    CaricaValori(DescSetup, kUltimaRigaSetup, *ctl);
+    CaricaValori(DescSetup, kUltimaRigaSetup, *ctl, IniSnapshot(stato().FileIni));
 
     // The results folder always equals the data folder: its row stays hidden.
     ctl->lbl[rigaRisultati]->setVisible(false);

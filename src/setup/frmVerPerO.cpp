@@ -86,7 +86,7 @@ void frmVerPerO::Form_Load() {
     InitCampi(DescVerPer, kUltimaRiga);
     ImpostaCampi();
     CreaControlli(DescVerPer, kUltimaRiga, *ctl);
-    CaricaValori(DescVerPer, kUltimaRiga, *ctl);
+    CaricaValori(DescVerPer, kUltimaRiga, *ctl, IniSnapshot(stato().FileIni));
 }
 
 void frmVerPerO::ImpostaCampi() {

@@ -28,6 +28,12 @@ OkStep SetFlag(bool Stato::*flag, const tCampo& row) {
     return s;
 }
 
+// The value the first step stores for row r. The port row holds its entry text ("COM12"); its port
+// number is stored instead, so that the exchanges of the same Ok already use the chosen port.
+QString StoredValue(int r, const tCampo& row) {
+    return r == rigaPorta ? QString::number(row.Predefinito + 1) : row.Valore;
+}
+
 } // namespace
 
 QVector<OkStep> PlanSetupOk(const QVector<tCampo>& rows) {
@@ -35,7 +41,7 @@ QVector<OkStep> PlanSetupOk(const QVector<tCampo>& rows) {
     for (int r = 0; r < rows.size(); ++r) {
         const tCampo& c = rows[r];
         if (c.Modificato && r != rigaRisultati && r != rigaDati && !c.Sezione.isEmpty())
-            plan.append(Write(c.Sezione, c.Chiave, c.Valore));
+            plan.append(Write(c.Sezione, c.Chiave, StoredValue(r, c)));
     }
     for (int r = rigaOperatore; r < rows.size(); ++r) {
         const tCampo& c = rows[r];
@@ -66,10 +72,6 @@ QVector<OkStep> PlanSetupOk(const QVector<tCampo>& rows) {
             // The row holds the list position ("0"); the instrument model it stands for is "1".
             plan.append(Write(c.Sezione, c.Chiave, QStringLiteral("1")));
             plan.append(Do(OkStep::NotifyMctcChange));
-            break;
-        case rigaPorta:
-            // The row holds the entry text ("COM3"); the port number is stored.
-            plan.append(Write(c.Sezione, c.Chiave, QString::number(c.Predefinito + 1)));
             break;
         default:
             break;

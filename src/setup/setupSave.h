@@ -39,12 +39,12 @@ struct OkStep {
 // The steps of an Ok over the setup window's rows (Valore, Modificato, Sezione, Chiave, and the port
 // row's list position in Predefinito):
 // 1. every modified row with a section, in row order, is written, except the folder rows 20 and 21
-//    (the data folder is stored when its box is left).
+//    (the data folder is stored when its box is left). The port row stores its port number ("12" for
+//    COM12), so the exchanges of this Ok already use the port chosen in it.
 // 2. every modified row from the operator's on runs its action, in row order: the operator sends the
 //    identity to the instrument; the mode sets gModalita and recomputes the folders; the
 //    acceptance-file box sets gIniFile and notifies; the visual-check, alarm and headlamp-height boxes
-//    set their flags; the model stores ModSeriale "1" and notifies; the port stores its number. A flag
-//    is on for any value but "0".
+//    set their flags; the model stores ModSeriale "1" and notifies. A flag is on for any value but "0".
 // Unmodified rows, and rows without a section, add nothing: an Ok without a change plans nothing.
 QVector<OkStep> PlanSetupOk(const QVector<tCampo>& rows);
 

@@ -1,5 +1,6 @@
 #include "testrun/frmEsito.h"
 
+#include "base/ini.h"
 #include "base/measurement.h"
 #include "base/resultsRecord.h"
 #include "base/state.h"
@@ -130,7 +131,8 @@ void frmEsito::Form_Load() {
     InitCampi(DescEsito, kUltimaRiga);
     ImpostaCampi();
     CreaControlli(DescEsito, kUltimaRiga, *ctl);
-    CaricaValori(DescEsito, kUltimaRiga, *ctl);
+    // Its rows name no key: nothing is read.
+    CaricaValori(DescEsito, kUltimaRiga, *ctl, IniSnapshot::DaDati({}));
     MostraRisultati();
 }
 

@@ -118,7 +118,7 @@ void frmMctc2::Form_Load() {
     CreaControlli(DescMctc2, kUltimaRiga, *ctl);
     for (int i = kRigaAltezza; i <= kRigaSimmetrico; ++i)
         ctl->lbl[i]->resize(Px(2000), ctl->lbl[i]->height());
-    CaricaValori(DescMctc2, kUltimaRiga, *ctl);
+    CaricaValori(DescMctc2, kUltimaRiga, *ctl, IniSnapshot(s.FileIni));
 
     // The inclination is asked afresh for every test.
     ctl->txt[DescMctc2[kRigaInclinazione].IndiceCtl]->clear();

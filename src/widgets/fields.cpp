@@ -81,7 +81,8 @@ int RigaDi(const QObject* control) {
     return ok ? row : -1;
 }
 
-Controlli::Controlli(QWidget* finestra) : QObject(finestra), finestra_(finestra) {
+Controlli::Controlli(QWidget* finestra, const QVector<tCampo>* righe)
+    : QObject(finestra), finestra_(finestra), righe_(righe) {
     auto* t = new QLineEdit(finestra);
     t->setObjectName(NomeElemento(QStringLiteral("txt"), 0));
     t->hide();
@@ -107,14 +108,37 @@ Controlli::Controlli(QWidget* finestra) : QObject(finestra), finestra_(finestra)
     lbl.append(l);
 
     // The check before a text box loses the focus needs to see clicks before the toolkit moves the
-    // focus, and every move of the focus inside the window.
-    qApp->installEventFilter(this);
+    // focus (on the top-level QWindow, which the window system's input reaches first), and every move
+    // of the focus inside the window.
+    SeguiFinestra();
     connect(qApp, &QApplication::focusChanged, this, &Controlli::FocusCambiato);
 }
 
-Controlli::~Controlli() {
-    if (qApp)
-        qApp->removeEventFilter(this);
+Controlli::~Controlli() = default;
+
+void Controlli::SeguiFinestra() {
+    QWidget* top = finestra_->window();
+    if (top != alto_) {
+        if (alto_)
+            alto_->removeEventFilter(this);
+        alto_ = top;
+        top->installEventFilter(this);
+    }
+    QWindow* handle = top->windowHandle();
+    if (handle == window_)
+        return;
+    if (window_)
+        window_->removeEventFilter(this);
+    window_ = handle;
+    if (handle)
+        handle->installEventFilter(this);
+}
+
+bool Controlli::RigaBloccata(const QLineEdit* box) const {
+    if (!righe_)
+        return false;
+    const int row = RigaDi(box);
+    return row >= 0 && row < righe_->size() && !righe_->at(row).Modificabile;
 }
 
 QLineEdit* Controlli::Txt(int n) {
@@ -185,6 +209,7 @@ void Controlli::Collega(QCheckBox* box) {
 }
 
 void Controlli::Collega(QComboBox* box) {
+    box->installEventFilter(this);
     connect(box, &QComboBox::activated, this, [this, box] {
         const int index = int(cbo.indexOf(box));
         if (cbo_Click && index >= 0)
@@ -274,6 +299,14 @@ bool Controlli::FiltraMouse(QObject* watched, QEvent* event) {
 }
 
 bool Controlli::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == alto_) {
+        // The top-level QWindow is created when the window is first shown, and again after a
+        // re-creation of its native window.
+        if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show ||
+            event->type() == QEvent::ParentChange)
+            SeguiFinestra();
+        return false;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -293,7 +326,12 @@ bool Controlli::eventFilter(QObject* watched, QEvent* event) {
                 return !Convalida(box);
             return false;
         }
-        if (key->text().isEmpty() || !txt_KeyPress)
+        if (key->text().isEmpty())
+            return false;
+        // A locked row takes no typing, whatever the window's own handler says.
+        if (RigaBloccata(box))
+            return true;
+        if (!txt_KeyPress)
             return false;
         int KeyAscii = key->text().at(0).unicode();
         txt_KeyPress(index, KeyAscii);
@@ -391,14 +429,11 @@ void CreaControlli(QVector<tCampo>& campi, int ultimo, Controlli& frm) {
     OrdinaTab(ordine);
 }
 
-void CaricaValori(QVector<tCampo>& campi, int ultimo, Controlli& frm) {
+void CaricaValori(QVector<tCampo>& campi, int ultimo, Controlli& frm, const IniSnapshot& ini) {
+    loadRowValues(campi, ultimo, ini);
     int nTxt = 0, nCbo = 0, nChk = 0;
     for (int i = 0; i <= ultimo && i < campi.size(); ++i) {
         tCampo& c = campi[i];
-        c.Valore.clear();
-        // A row without a source file (an acceptance row while no file is current) reads empty.
-        if (!c.Chiave.isEmpty() && !c.FileOrigine.isEmpty())
-            LeggiIni(c.FileOrigine, c.Sezione, c.Chiave, c.Valore);
         switch (c.Tipo) {
         case tipoTesto:
             if (nTxt < frm.txt.size())

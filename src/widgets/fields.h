@@ -17,13 +17,16 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QWidget;
+class QWindow;
+class IniSnapshot;
 
 // The four control arrays of a data window: txt (text boxes), cbo (combo boxes), chk (check boxes)
 // and lbl (labels). Element 0 of each belongs to the window's design: it is built here, hidden, for
 // the window to shape (size, font); the engine creates the further elements as copies of it.
 //
 // The arrays also give the window the events its handlers expect:
-// - txt_KeyPress(Index, KeyAscii) for every character typed into txt(Index); KeyAscii := 0 drops it.
+// - txt_KeyPress(Index, KeyAscii) for every character typed into txt(Index); KeyAscii := 0 drops it. A
+//   character typed into the box of a row that is not Modificabile is dropped before it reaches the handler.
 // - txt_Validate(Index, Cancel) when the focus is about to leave txt(Index) for another control of
 //   the same window, by Tab, by a click or by the program. Cancel keeps the focus in the box, and a
 //   click that would have taken the focus away reaches nothing. Focus going to another window (a
@@ -33,10 +36,14 @@ class QWidget;
 // - chk_Click(Index) whenever the value of chk(Index) changes, by the operator or by the program;
 //   an assignment of the value the box already has raises nothing.
 // - cbo_Click(Index) when the operator picks an entry; the program's selection raises nothing.
+//
+// The arrays watch only their own window: its controls, and its top-level window for the clicks that
+// must be refused before the toolkit moves the focus.
 class Controlli : public QObject {
     Q_OBJECT
 public:
-    explicit Controlli(QWidget* finestra);
+    // `righe`, when given, is the window's row table: the key guard reads its Modificabile flags.
+    explicit Controlli(QWidget* finestra, const QVector<tCampo>* righe = nullptr);
     ~Controlli() override;
 
     QWidget* finestra() const { return finestra_; }
@@ -63,6 +70,9 @@ protected:
 
 private:
     void Collega(QLineEdit* box);
+    // Follows the top-level QWindow, which exists only once the window is shown and may be re-created.
+    void SeguiFinestra();
+    bool RigaBloccata(const QLineEdit* box) const;
     void Collega(QCheckBox* box);
     void Collega(QComboBox* box);
     bool Convalida(QLineEdit* box);
@@ -72,6 +82,9 @@ private:
     void FocusCambiato(QWidget* old, QWidget* now);
 
     QWidget* finestra_;
+    const QVector<tCampo>* righe_;
+    QPointer<QWidget> alto_;       // the top-level widget whose QWindow is watched
+    QPointer<QWindow> window_;     // that QWindow, once it exists
     QPointer<QLineEdit> corrente_; // the text box holding the focus, its check still due
     bool scartaRilascio_ = false;  // a refused click's release is dropped too
     bool convalidando_ = false;
@@ -86,8 +99,9 @@ int RigaDi(const QObject* control);
 
 // Creates and places the controls and labels of rows 0..ultimo.
 void CreaControlli(QVector<tCampo>& campi, int ultimo, Controlli& frm);
-// Reads and shows the values of rows 0..ultimo, then ImpostaEtichette.
-void CaricaValori(QVector<tCampo>& campi, int ultimo, Controlli& frm);
+// Reads the values of rows 0..ultimo (loadRowValues, from `ini` and any other source file the rows name)
+// and shows them, then ImpostaEtichette.
+void CaricaValori(QVector<tCampo>& campi, int ultimo, Controlli& frm, const IniSnapshot& ini);
 // Reloads the MCTC texts of the current language and captions the rows' labels.
 void ImpostaEtichette(QVector<tCampo>& campi, int ultimo, Controlli& frm);
 // Removes the created elements of txt, lbl and cbo; element 0 of each and every check box stay.

@@ -69,11 +69,15 @@ QPixmap DisegnaIcona(Icona tipo, int px) {
     return pm;
 }
 
-QPushButton* PulsanteConIcona(QWidget* parent, const QString& nome, Icona tipo) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(nome);
-    b->setIcon(QIcon(DisegnaIcona(tipo, 32)));
-    b->setIconSize(QSize(16, 16));
+QPushButton* IconButton(QWidget* parent, const QString& name, const QPixmap& picture, QSize shown,
+                        const QFont& font, ButtonCaption caption) {
+    QPushButton* b = caption == ButtonCaption::Wrapped ? new PulsanteFigura(parent) : new QPushButton(parent);
+    b->setObjectName(name);
+    b->setFont(font);
+    if (!picture.isNull()) {
+        b->setIcon(QIcon(picture));
+        b->setIconSize(shown);
+    }
     return b;
 }
 

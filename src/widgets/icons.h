@@ -29,5 +29,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A command button of `parent` named `nome`, with the picture `tipo` beside its caption.
-QPushButton* PulsanteConIcona(QWidget* parent, const QString& nome, Icona tipo);
+// How a command button lays out its caption beside its picture.
+enum class ButtonCaption {
+    OneLine, // the toolkit's own: picture and caption centred together on one line
+    Wrapped, // picture at the left, caption beside it wrapped onto two lines when one is too narrow
+};
+
+// A command button of `parent` named `name` with `picture` shown at `shown` pixels beside its caption,
+// in `font`. A null picture gives a caption-only button. Every window's command buttons come from here.
+QPushButton* IconButton(QWidget* parent, const QString& name, const QPixmap& picture, QSize shown,
+                        const QFont& font, ButtonCaption caption = ButtonCaption::OneLine);

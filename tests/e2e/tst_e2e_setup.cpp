@@ -1,6 +1,7 @@
-// The setup window of the real program under X with the instrument simulator on serial port 1: menu
-// button 1, a new operator and Ok write identity and operator to the instrument and store the operator;
-// picking the instrument model reads the instrument's identity and calibration into the settings file.
+// The setup window of the real program under X with the instrument simulator on a serial port: menu
+// button 1, a new operator and Ok write identity and operator to the instrument and store the operator,
+// also over a port picked in the same Ok; picking the instrument model reads the instrument's identity
+// and calibration into the settings file.
 #include "support/e2e.h"
 #include "testrun/simProcess.h"
 
@@ -20,6 +21,11 @@ void Ok() {
     Click(Px(4080 + 1005), Px(10520 + 405));
 }
 
+// The operator's box (row 5: left 200, top 400 + 3500, 2895 x 285).
+void OperatorBox() {
+    Click(Px(200 + 1447), Px(3900 + 142));
+}
+
 // The frames of the status poll and its answer "1".
 const QStringList kStato{"RX 02414243103603", "TX 02414243313903"};
 const QString kAck = "TX 02414243FF3903";
@@ -31,6 +37,7 @@ class TestSetup : public QObject {
 private slots:
     void init();
     void operatorToInstrument();
+    void operatorOverPortPickedInTheSameOk();
     void modelReadsInstrument();
 };
 
@@ -52,8 +59,7 @@ void TestSetup::operatorToInstrument() {
     for (const auto& w : windows)
         QCOMPARE(w.second, QRect(0, 0, 1024, 768));
 
-    // The operator's box (row 5: left 200, top 400 + 3500, 2895 x 285).
-    Click(Px(200 + 1447), Px(3900 + 142));
+    OperatorBox();
     Run("xdotool", {"type", "--delay", "20", "Neri"});
     Ok();
     // The instrument window writes identity and operator, closes 2 s after its final text, and the
@@ -66,6 +72,42 @@ void TestSetup::operatorToInstrument() {
     // out from the frame rule.
     QCOMPARE(sim.wire(), (kStato + QStringList{"RX 02414243604B543517171717173103", kAck,
                                                "RX 02414243804E65726917003703", kAck}));
+}
+
+void TestSetup::operatorOverPortPickedInTheSameOk() {
+    // The stored port 1 leads nowhere; the instrument is on port 12.
+    SimProcess sim;
+    QVERIFY(sim.ready());
+    E2eProgram program;
+    QProcess* p =
+        program.start({"LAMPAVISTA_COM1=" + program.file("no-instrument"), "LAMPAVISTA_COM12=" + sim.link()});
+    QCOMPARE(program.waitForWindows(p).size(), 1);
+    QCOMPARE(Setting(program, "Num"), QByteArray("1"));
+    MenuSetup();
+    QVERIFY(!WaitForCount(program, p, 2, 10000).isEmpty());
+
+    OperatorBox();
+    Run("xdotool", {"type", "--delay", "20", "Neri"});
+    // The port list (row 31: left 12000, top 400 + 8000, 2395 wide): open it, go down from COM1 to COM12
+    // and take it.
+    Click(Px(12000 + 1197), Px(8400 + 140));
+    QVERIFY(!WaitForCount(program, p, 3, 10000).isEmpty());
+    QStringList keys{"key", "--delay", "50"};
+    for (int i = 0; i < 11; ++i)
+        keys << "Down";
+    Run("xdotool", keys << "Return");
+    QVERIFY(!WaitForCount(program, p, 2, 10000).isEmpty());
+    Ok();
+
+    // The instrument window on COM12 writes identity and operator and closes; the setup window closes
+    // behind it.
+    QVERIFY(!WaitForCount(program, p, 3, 10000).isEmpty());
+    QVERIFY(!WaitForCount(program, p, 1, 20000).isEmpty());
+    QCOMPARE(p->state(), QProcess::Running);
+    QCOMPARE(sim.wire(), (kStato + QStringList{"RX 02414243604B543517171717173103", kAck,
+                                               "RX 02414243804E65726917003703", kAck}));
+    QCOMPARE(Setting(program, "Num"), QByteArray("12"));
+    QCOMPARE(Setting(program, "Operatore"), QByteArray("Neri"));
 }
 
 void TestSetup::modelReadsInstrument() {

@@ -2,6 +2,7 @@
 // hang or a report that grows without bound.
 #include "base/campo.h"
 #include "base/files.h"
+#include "base/ini.h"
 #include "base/utils.h"
 #include "mctc/accChecks.h"
 #include "mctc/acctestutil.h"
@@ -35,7 +36,7 @@ Outcome checkAll(const QString& file) {
     QVector<tCampo> campi;
     InitCampi(campi, kLastAcceptanceRow);
     fillAcceptanceRows(campi, file);
-    loadRowValues(campi, kLastAcceptanceRow);
+    loadRowValues(campi, kLastAcceptanceRow, IniSnapshot(file));
     QList<int> rosse;
     o.dati = ControllaDati(campi, o.messaggi, rosse);
     o.visivo = VerificaControlloVisivo(file, o.erroriVisivo);

@@ -2,6 +2,7 @@
 // operator is shown, and the rows the inbox paints red.
 #include "base/campo.h"
 #include "base/files.h"
+#include "base/ini.h"
 #include "mctc/acceptanceVerdict.h"
 #include "mctc/fieldRules.h"
 #include "support/testsupport.h"
@@ -37,7 +38,7 @@ QVector<tCampo> Righe(const QString& file) {
     QVector<tCampo> campi;
     InitCampi(campi, kLastAcceptanceRow);
     fillAcceptanceRows(campi, file);
-    loadRowValues(campi, kLastAcceptanceRow);
+    loadRowValues(campi, kLastAcceptanceRow, IniSnapshot(file));
     return campi;
 }
 

@@ -332,7 +332,7 @@ void TestFieldRules::samplePasses() {
     QVector<tCampo> campi;
     InitCampi(campi, kLastAcceptanceRow);
     fillAcceptanceRows(campi, file);
-    loadRowValues(campi, kLastAcceptanceRow);
+    loadRowValues(campi, kLastAcceptanceRow, IniSnapshot(file));
     QCOMPARE(campi[46].Valore, QString("AB123CD"));
     QCOMPARE(campi[10].Valore, QString::fromUtf8("FORLÌ"));
     QStringList messaggi{"stale"};
@@ -377,7 +377,7 @@ void TestFieldRules::twentyBadRows() {
     QVector<tCampo> campi;
     InitCampi(campi, kLastAcceptanceRow);
     fillAcceptanceRows(campi, file);
-    loadRowValues(campi, kLastAcceptanceRow);
+    loadRowValues(campi, kLastAcceptanceRow, IniSnapshot(file));
     QStringList messaggi;
     QList<int> rosse;
     QCOMPARE(ControllaDati(campi, messaggi, rosse), 20);
@@ -421,7 +421,7 @@ void TestFieldRules::vehicleTypeChoosesDescriptionList() {
     WriteBytes(file, ReadBytes(SourceFile(kSample)));
     for (tCampo& c : campi)
         c.FileOrigine = file;
-    loadRowValues(campi, kLastAcceptanceRow);
+    loadRowValues(campi, kLastAcceptanceRow, IniSnapshot(file));
     QStringList messaggi;
     QList<int> rosse;
 
@@ -439,7 +439,7 @@ void TestFieldRules::rowWithoutClassIsPassedOver() {
     QVector<tCampo> campi;
     InitCampi(campi, kLastAcceptanceRow);
     fillAcceptanceRows(campi, "/missing.acc");
-    loadRowValues(campi, kLastAcceptanceRow); // nothing to read: every row empty
+    loadRowValues(campi, kLastAcceptanceRow, IniSnapshot("/missing.acc")); // nothing to read: every row empty
     QStringList messaggi;
     QList<int> rosse;
     const int all = ControllaDati(campi, messaggi, rosse);

@@ -108,8 +108,11 @@ void TestSetupSave::planOk_data() {
         << QStringList{"22=1", "25=1"}
         << QStringList{"write MCTC/IniFile=1", "write MCTC/AllarmeAcustico=1", "gIniFile on", "notify 4",
                        "gAllarmeAcustico on"};
-    QTest::newRow("port COM12") << QStringList{"31=COM12@11"}
-                                << QStringList{"write COMM/Num=COM12", "write COMM/Num=12"};
+    // The port is stored as its number before any exchange, so the exchanges of this Ok use it.
+    QTest::newRow("port COM12") << QStringList{"31=COM12@11"} << QStringList{"write COMM/Num=12"};
+    QTest::newRow("operator and port in one Ok")
+        << QStringList{"31=COM12@11", "5=Rossi"}
+        << QStringList{"write VEICOLO/Operatore=Rossi", "write COMM/Num=12", "send identity"};
     QTest::newRow("model") << QStringList{"30=0@0"}
                            << QStringList{"write IMPOSTAZIONI/ModSeriale=0",
                                           "write IMPOSTAZIONI/ModSeriale=1", "notify 4"};
@@ -133,7 +136,7 @@ void TestSetupSave::planOk_data() {
                                                "write MCTC/IniFile=1",
                                                "write MCTC/ControlloVisivo=1",
                                                "write IMPOSTAZIONI/ModSeriale=0",
-                                               "write COMM/Num=COM3",
+                                               "write COMM/Num=3",
                                                "send identity",
                                                "gModalita off",
                                                "recompute folders",
@@ -141,8 +144,7 @@ void TestSetupSave::planOk_data() {
                                                "notify 4",
                                                "gControlloVisivo on",
                                                "write IMPOSTAZIONI/ModSeriale=1",
-                                               "notify 4",
-                                               "write COMM/Num=3"};
+                                               "notify 4"};
 }
 
 void TestSetupSave::planOk() {

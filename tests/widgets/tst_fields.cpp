@@ -2,6 +2,7 @@
 // loses the focus. Mouse input goes through the window system, as real clicks do.
 #define QTEST_QPA_MOUSE_HANDLING
 #include "base/fieldformat.h"
+#include "base/ini.h"
 #include "base/state.h"
 #include "support/testsupport.h"
 #include "widgets/fields.h"
@@ -11,9 +12,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -29,12 +32,25 @@ const QByteArray kIni = "[PROVA]\r\n"
                         "Spunta1=1\r\n"
                         "Nascosto=valore\r\n";
 
+// The engine's controls, recording every object whose events they filter.
+class ControlliOsservati : public Controlli {
+public:
+    using Controlli::Controlli;
+    QList<QPointer<QObject>> osservati;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        osservati.append(watched);
+        return Controlli::eventFilter(watched, event);
+    }
+};
+
 // A data window following the engine's pattern, with counters on its handlers.
 class Finestra : public QWidget {
 public:
     Finestra() {
         resize(900, 700);
-        ctl = new Controlli(this);
+        ctl = new ControlliOsservati(this, &campi);
         ctl->txt[0]->resize(Px(2000), Px(285));
         pulsante = new QPushButton(QStringLiteral("Ok"), this);
         pulsante->setGeometry(700, 600, 150, 40);
@@ -50,15 +66,21 @@ public:
             campi[r].Valore = ctl->txt[i]->text();
         };
         ctl->txt_KeyPress = [this](int i, int& KeyAscii) {
-            const int r = RigaDi(ctl->txt[i]);
-            if (!campi[r].Modificabile || KeyAscii == 'x')
+            ++tasti[RigaDi(ctl->txt[i])];
+            if (KeyAscii == 'x')
                 KeyAscii = 0;
         };
         ctl->chk_Click = [this](int i) { ++clicChk[RigaDi(ctl->chk[i])]; };
         ctl->cbo_Click = [this](int i) { ++clicCbo[RigaDi(ctl->cbo[i])]; };
     }
-    Controlli* ctl;
+    // The native window goes; the next show creates a new one.
+    void DistruggiFinestra() {
+        hide();
+        destroy();
+    }
+    ControlliOsservati* ctl;
     QVector<tCampo> campi;
+    QMap<int, int> tasti; // characters the key handler saw, per row
     QPushButton* pulsante;
     int clic = 0;
     int convalide = 0;
@@ -121,7 +143,7 @@ void Riempi(Finestra& f) {
 void Apri(Finestra& f) {
     Riempi(f);
     CreaControlli(f.campi, kUltima, *f.ctl);
-    CaricaValori(f.campi, kUltima, *f.ctl);
+    CaricaValori(f.campi, kUltima, *f.ctl, IniSnapshot(stato().FileIni));
     f.show();
 }
 
@@ -140,6 +162,7 @@ private slots:
     void uscita_data();
     void uscita();
     void altraFinestraNonConvalida();
+    void soloLaPropriaFinestra();
 
 private:
     std::unique_ptr<ProgramFolder> folder_;
@@ -228,7 +251,7 @@ void TestFields::creaECarica() {
 
     // Loading again sets text and check boxes anew; a combo box receives its items a second time.
     f.ctl->txt[0]->setText(QStringLiteral("altro"));
-    CaricaValori(f.campi, kUltima, *f.ctl);
+    CaricaValori(f.campi, kUltima, *f.ctl, IniSnapshot(stato().FileIni));
     QCOMPARE(f.ctl->txt[0]->text(), QStringLiteral("ciao"));
     QCOMPARE(f.ctl->cbo[0]->count(), 6);
     QCOMPARE(f.ctl->cbo[0]->currentText(), QStringLiteral("c"));
@@ -271,17 +294,30 @@ void TestFields::keyPress() {
     Apri(f);
     QVERIFY(QTest::qWaitForWindowActive(&f));
 
-    // A read-only row swallows keys and is not marked changed by typing.
+    // A read-only row swallows keys before the window's handler, and is not marked changed by typing.
     f.ctl->txt[1]->setFocus();
     QTest::keyClicks(f.ctl->txt[1], QStringLiteral("abc"));
     QCOMPARE(f.ctl->txt[1]->text(), QStringLiteral("fisso"));
     QVERIFY(!f.campi[1].Modificato);
+    QCOMPARE(f.tasti.value(1), 0);
+    // Tab still leaves it.
+    QTest::keyClick(f.ctl->txt[1], Qt::Key_Tab);
+    QVERIFY(!f.ctl->txt[1]->hasFocus());
 
-    // The window's handler sees every character and may drop it.
+    // The window's handler sees every character once and may drop it.
     f.ctl->txt[0]->setFocus();
     f.ctl->txt[0]->end(false);
     QTest::keyClicks(f.ctl->txt[0], QStringLiteral("oxo"));
     QCOMPARE(f.ctl->txt[0]->text(), QStringLiteral("ciaooo"));
+    QCOMPARE(f.tasti.value(0), 3);
+
+    // A row unlocked at run time takes typing again.
+    f.campi[1].Modificabile = true;
+    f.ctl->txt[1]->setReadOnly(false);
+    f.ctl->txt[1]->setFocus();
+    f.ctl->txt[1]->end(false);
+    QTest::keyClicks(f.ctl->txt[1], QStringLiteral("z"));
+    QCOMPARE(f.ctl->txt[1]->text(), QStringLiteral("fissoz"));
 }
 
 void TestFields::scarica() {
@@ -385,6 +421,50 @@ void TestFields::altraFinestraNonConvalida() {
     QTRY_VERIFY(f.ctl->txt[0]->hasFocus());
     QTest::keyClick(f.ctl->txt[0], Qt::Key_Tab);
     QCOMPARE(f.convalide, 1);
+}
+
+// The engine watches its own window only: typing and clicking in another window reaches none of its
+// filters. Its refusal of a click keeps working through a re-creation of the window's native window.
+void TestFields::soloLaPropriaFinestra() {
+    Finestra f;
+    Apri(f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+
+    QWidget altra;
+    altra.setObjectName(QStringLiteral("altra"));
+    altra.setGeometry(100, 100, 300, 200);
+    auto* campo = new QLineEdit(&altra);
+    auto* pulsante = new QPushButton(QStringLiteral("Altro"), &altra);
+    pulsante->setGeometry(10, 100, 100, 40);
+    altra.show();
+    altra.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&altra));
+    f.ctl->osservati.clear();
+    campo->setFocus();
+    QTest::keyClicks(campo, QStringLiteral("abc"));
+    QTest::mouseClick(pulsante, Qt::LeftButton);
+    QTest::mouseClick(campo, Qt::LeftButton);
+    QCOMPARE(campo->text(), QStringLiteral("abc"));
+    for (const QPointer<QObject>& o : f.ctl->osservati) {
+        QVERIFY(o);
+        QVERIFY2(o != altra.windowHandle(), "the other window's input was filtered");
+        if (auto* w = qobject_cast<QWidget*>(o.data()))
+            QVERIFY2(w->window() == &f, qPrintable(w->objectName()));
+    }
+
+    // A new native window: a refused check still stops the click.
+    QPointer<QWindow> prima = f.windowHandle();
+    f.DistruggiFinestra();
+    QVERIFY(!prima);
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.ctl->txt[0]->setFocus();
+    QTRY_VERIFY(f.ctl->txt[0]->hasFocus());
+    f.rifiuta = true;
+    QTest::mouseClick(f.pulsante, Qt::LeftButton);
+    QCOMPARE(f.clic, 0);
+    QVERIFY(f.ctl->txt[0]->hasFocus());
 }
 
 QTEST_MAIN(TestFields)
