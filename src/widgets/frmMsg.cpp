@@ -26,6 +26,14 @@ QPointer<frmMsg> g_corrente;
 constexpr int kIconLeft = 300;
 constexpr int kIconTop = 500;
 constexpr int kIconSize = 680;
+// Between the text and the OK button, and between the box's top and a text that fills the box, twips.
+constexpr int kTextGap = 100;
+
+// The text keeps clear of the icon on both sides so it stays centred in the box.
+int TextWidth(int boxWidth) {
+    const int iconRight = Px(kIconLeft + kIconSize) + 8;
+    return std::max(50, boxWidth - 2 * iconRight);
+}
 
 QPixmap iconPicture(int px) {
     QPixmap pm(px, px);
@@ -42,6 +50,14 @@ QPixmap iconPicture(int px) {
     p.setFont(f);
     p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("i"));
     return pm;
+}
+
+// Height in twips for a text of `length` characters on a screen `screenH` twips high: 500 for every 50
+// characters (rounded, halves to even) over 1500, never more than the screen.
+int AltezzaPer(qsizetype length, int screenH) {
+    const int rows = static_cast<int>(std::nearbyint(double(length) / 50.0));
+    const int height = 1500 + 500 * rows;
+    return screenH < height ? screenH : height;
 }
 
 } // namespace
@@ -80,12 +96,6 @@ frmMsg::frmMsg(QWidget* parent) : QDialog(parent) {
     connect(tmr, &QTimer::timeout, this, &QDialog::accept);
 }
 
-int frmMsg::AltezzaPer(qsizetype length, int screenH) {
-    const int rows = static_cast<int>(std::nearbyint(double(length) / 50.0));
-    const int height = 1500 + 500 * rows;
-    return screenH < height ? screenH : height;
-}
-
 frmMsg* frmMsg::Corrente() {
     return g_corrente;
 }
@@ -107,6 +117,13 @@ void frmMsg::Form_Load() {
         tmr->start();
     } else if (Tipo == kMsgConOk) {
         const int h = cmd->height();
+        // The height counts characters, not lines: a text of many short lines can need more than it
+        // gives. Such a text would run under the OK button, so the box grows by what is missing (never
+        // beyond the screen's height).
+        const int room = height() - 2 * h - Px(100) - 2 * Px(kTextGap);
+        const int missing = lbl->heightForWidth(TextWidth(width())) - room;
+        if (missing > 0)
+            setFixedHeight(std::min(height() + missing, Px(stato().ScreenH)));
         cmd->move((width() - cmd->width()) / 2, height() - 2 * h - Px(100));
         cmd->show();
         cmd->setDefault(true);
@@ -117,12 +134,17 @@ void frmMsg::Form_Resize() {
     CentraSulloSchermo(this);
     if (auto* border = findChild<QFrame*>(QStringLiteral("bordo")))
         border->setGeometry(rect());
-    // The text keeps clear of the icon on both sides so it stays centred in the box.
-    const int iconRight = Px(kIconLeft + kIconSize) + 8;
-    const int textWidth = std::max(50, width() - 2 * iconRight);
+    const int textWidth = TextWidth(width());
     lbl->setFixedWidth(textWidth);
     lbl->setFixedHeight(lbl->heightForWidth(textWidth));
-    lbl->move((width() - lbl->width()) / 2, (height() - lbl->height()) / 2 - Px(200));
+    int top = (height() - lbl->height()) / 2 - Px(200);
+    // Above the OK button, never under it: a text too low for the button's place is raised.
+    if (Tipo == kMsgConOk) {
+        const int highest = cmd->y() - Px(kTextGap) - lbl->height();
+        if (top > highest)
+            top = std::max(highest, Px(kTextGap));
+    }
+    lbl->move((width() - lbl->width()) / 2, top);
 }
 
 void frmMsg::resizeEvent(QResizeEvent* event) {

@@ -23,8 +23,6 @@ public:
     QPushButton* cmd = nullptr;
     QTimer* tmr = nullptr;
 
-    // Height in twips for a text of `length` characters on a screen `screenH` twips high.
-    static int AltezzaPer(qsizetype length, int screenH);
     // The box currently shown, if any (the shared instance).
     static frmMsg* Corrente();
 

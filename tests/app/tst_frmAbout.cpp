@@ -70,6 +70,7 @@ private:
 };
 
 void TestFrmAbout::init() {
+    ResetSharedState();
     folder_ = std::make_unique<ProgramFolder>(kIni);
     stato().LinguaSel = QStringLiteral("IT");
     CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);

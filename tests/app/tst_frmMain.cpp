@@ -53,6 +53,7 @@ private:
 };
 
 void TestFrmMain::init() {
+    ResetSharedState();
     dir_ = new ProgramFolder("[IMPOSTAZIONI]\r\nLingua=it\r\n");
     MisuraSchermo();
     stato().LinguaSel = "IT";

@@ -495,7 +495,7 @@ void TestTextFit::cleanup() {
     for (QWidget* w : FinestreCaricate())
         delete w;
     dir_.reset();
-    ReimpostaStato();
+    ResetSharedState();
 }
 
 void TestTextFit::everyTextFits_data() {

@@ -18,7 +18,7 @@
 class TestFiles : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ReimpostaStato(); }
+    void init() { ResetSharedState(); }
     void temporaryNames_data();
     void temporaryNames();
     void leftoversRemovedAtNextWrite();

@@ -13,6 +13,7 @@
 class TestIni : public QObject {
     Q_OBJECT
 private slots:
+    void init() { ResetSharedState(); }
     void read_data();
     void read();
     void longValueIsCut();

@@ -86,11 +86,11 @@ private:
 };
 
 void TestLanguageFiles::init() {
-    ReimpostaStato();
+    ResetSharedState();
 }
 
 void TestLanguageFiles::cleanup() {
-    ReimpostaStato();
+    ResetSharedState();
 }
 
 Sezioni TestLanguageFiles::Leggi(const File& f) {

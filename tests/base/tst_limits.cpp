@@ -15,7 +15,7 @@ class TestLimits : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        ReimpostaLimiti();
+        ResetSharedState();
         QLocale::setDefault(QLocale::c());
     }
     void cleanupTestCase() { QLocale::setDefault(QLocale::system()); }

@@ -7,6 +7,7 @@
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
+    void init() { ResetSharedState(); }
     void splash_data();
     void splash();
     void flags_data();

@@ -9,7 +9,7 @@
 class TestUtils : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ReimpostaStato(); }
+    void init() { ResetSharedState(); }
     void scale_data();
     void scale();
     void campo_data();

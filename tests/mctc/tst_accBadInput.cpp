@@ -59,7 +59,10 @@ QByteArray sample() {
 class TestAccBadInput : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale::c()); }
+    void init() {
+        ResetSharedState();
+        QLocale::setDefault(QLocale::c());
+    }
 
     void damagedFiles_data();
     void damagedFiles();

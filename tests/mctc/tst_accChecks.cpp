@@ -19,7 +19,10 @@ const QByteArray kModello = "[A]\r\nx=\r\ny=\r\n[B]\r\nz=\r\n";
 class TestAccChecks : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale::c()); }
+    void init() {
+        ResetSharedState();
+        QLocale::setDefault(QLocale::c());
+    }
 
     void shippedTemplateAndSamplePass_data();
     void shippedTemplateAndSamplePass();

@@ -52,7 +52,10 @@ Q_DECLARE_METATYPE(Tipo)
 class TestAcceptanceVerdict : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale::c()); }
+    void init() {
+        ResetSharedState();
+        QLocale::setDefault(QLocale::c());
+    }
     void verdict_data();
     void verdict();
     void missingTemplate();

@@ -37,7 +37,10 @@ QByteArray sampleWith(const QList<std::pair<QString, QString>>& changes) {
 class TestFieldRules : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale::c()); }
+    void init() {
+        ResetSharedState();
+        QLocale::setDefault(QLocale::c());
+    }
 
     void rule_data();
     void rule();

@@ -133,6 +133,7 @@ private:
 };
 
 void TestFrmMctcO::init() {
+    ResetSharedState();
     QLocale::setDefault(QLocale::c());
     dir_ = new ProgramFolder(kIni);
     MisuraSchermo();

@@ -91,7 +91,7 @@ private:
 };
 
 void TestHostileFolder::init() {
-    ReimpostaStato();
+    ResetSharedState();
     dir_ = std::make_unique<QTemporaryDir>();
     cartella_ = QFile::encodeName(dir_->filePath(QStringLiteral("DIR_FAR"))) + '/';
     fuori_ = QFile::encodeName(dir_->filePath(QStringLiteral("fuori"))) + '/';

@@ -79,12 +79,10 @@ private:
 };
 
 void TestResultsFile::init() {
+    ResetSharedState();
     dir_ = new ProgramFolder(kIni);
     stato().LinguaSel = QStringLiteral("IT");
     CaricaLingua(stato().FileLingue, 67, stato().strLingua);
-    ReimpostaMisura();
-    ReimpostaRecordEsito();
-    ReimpostaLimiti();
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     FasciRegolari();
     stato().gCartellaAcc = dir_->file(QStringLiteral("DIR_FAR/"));

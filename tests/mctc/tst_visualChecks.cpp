@@ -12,7 +12,10 @@
 class TestVisualChecks : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale::c()); }
+    void init() {
+        ResetSharedState();
+        QLocale::setDefault(QLocale::c());
+    }
 
     void failures_data();
     void failures();

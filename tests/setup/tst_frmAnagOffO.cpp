@@ -114,6 +114,7 @@ void TestFrmAnagOffO::initTestCase() {
 }
 
 void TestFrmAnagOffO::init() {
+    ResetSharedState();
     folder_ = std::make_unique<ProgramFolder>(kIni);
     ImpostaFinestraDati();
 }
@@ -364,9 +365,6 @@ void TestFrmAnagOffO::stampa() {
 
     // The report as the outcome screen prints it, under a title unique to this run: cups-pdf names the
     // file after it, in a folder every printing test on the machine shares.
-    ReimpostaTabelleStampa();
-    ReimpostaStatoUscita();
-    ReimpostaRecordEsito();
     recordEsito().gCampiFar.resize(30);
     CaricaLingua(stato().FileLingue, 67, stato().strLingua);
     PreparaStampa(0);

@@ -59,6 +59,7 @@ private:
 };
 
 void TestFrmControlliMctc::init() {
+    ResetSharedState();
     folder_ = std::make_unique<ProgramFolder>(kIni);
     ImpostaFinestraDati();
 }

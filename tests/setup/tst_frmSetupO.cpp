@@ -157,11 +157,10 @@ private:
 };
 
 void TestFrmSetupO::init() {
+    ResetSharedState();
     QLocale::setDefault(QLocale::c());
     folder_ = std::make_unique<ProgramFolder>(kIni);
     ImpostaFinestraDati();
-    ReimpostaMisura();
-    ReimpostaComm();
     stato().gIniFile = true;
     stato().gModalita = false;
     limiti().PwdSetup = QStringLiteral("segreto");

@@ -71,10 +71,9 @@ private:
 };
 
 void TestFrmVerPerO::init() {
+    ResetSharedState();
     dir_ = new ProgramFolder(kIni);
     ImpostaFinestraDati();
-    ReimpostaMisura();
-    ReimpostaComm();
     qunsetenv("LAMPAVISTA_COM1");
     // Ticks of 50 ms instead of 200.
     frmComm::ImpostaScalaTempo(0.25);

@@ -16,10 +16,9 @@
 #include <QTimer>
 #include <functional>
 
-// A data window's starting point, once its program folder is in place: the Italian MCTC texts, the
-// 1024 x 768 design screen, the field engine's shared state reset.
+// A data window's starting point, once the shared state is reset and its program folder is in place:
+// the Italian MCTC texts and the 1024 x 768 design screen.
 inline void ImpostaFinestraDati() {
-    ReimpostaStatoCampi();
     Stato& s = stato();
     s.LinguaSel = QStringLiteral("IT");
     s.ScreenW = 1024 * 15;

@@ -1,10 +1,30 @@
 #include "support/testsupport.h"
 
+#include "base/limits.h"
+#include "base/measurement.h"
+#include "base/resultsRecord.h"
 #include "base/state.h"
+#include "testrun/commSettings.h"
+#include "testrun/drawingSurface.h"
+#include "testrun/printTables.h"
+#include "testrun/printer.h"
+#include "widgets/fields.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+void ResetSharedState() {
+    ReimpostaStato();
+    ReimpostaLimiti();
+    ReimpostaMisura();
+    ReimpostaRecordEsito();
+    ReimpostaComm();
+    ReimpostaTabelleStampa();
+    ReimpostaStatoUscita();
+    ReimpostaStatoStampante();
+    ReimpostaStatoCampi();
+}
 
 QString SourceFile(const QString& relative) {
     return qEnvironmentVariable("LAMPAVISTA_SOURCE_DIR") + QLatin1Char('/') + relative;

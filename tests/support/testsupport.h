@@ -4,6 +4,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+// Puts every piece of the program's shared state back as the program starts with it. Every suite calls
+// it before each test; a new piece of shared state adds its reset to the list in testsupport.cpp.
+void ResetSharedState();
+
 // A fresh program folder in a temporary directory, with the state's paths pointing into it.
 // The shipped language files are copied in unless told otherwise; the settings file is written
 // from `ini` (Windows-1252 is not needed for ASCII fixtures).

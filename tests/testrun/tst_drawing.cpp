@@ -1,4 +1,5 @@
 #include "support/recordingSurface.h"
+#include "support/testsupport.h"
 #include "testrun/drawingSurface.h"
 
 #include <QLineF>
@@ -27,7 +28,7 @@ private:
 
 void TestDrawing::init() {
     s_ = SuperficieRegistrata();
-    ReimpostaStatoUscita();
+    ResetSharedState();
     ImpostaUscita(&s_);
 }
 

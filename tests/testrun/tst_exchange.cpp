@@ -100,11 +100,10 @@ private:
 };
 
 void TestExchange::init() {
+    ResetSharedState();
     dir_ = new ProgramFolder(kIni);
     stato().LinguaSel = QStringLiteral("IT");
     CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
-    ReimpostaMisura();
-    ReimpostaComm();
     QVERIFY(!T(152).isEmpty());
 }
 

@@ -58,7 +58,7 @@ class TestFrames : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        ReimpostaComm();
+        ResetSharedState();
         QLocale::setDefault(QLocale::c());
     }
 

@@ -149,13 +149,11 @@ private:
 };
 
 void TestFrmComm::init() {
+    ResetSharedState();
     dir_ = new ProgramFolder(kIni);
     stato().LinguaSel = QStringLiteral("IT");
     CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
     MisuraSchermo();
-    ReimpostaMisura();
-    ReimpostaComm();
-    ReimpostaTabelleStampa();
     qunsetenv("LAMPAVISTA_COM1");
     // Ticks of 50 ms instead of 200: a silent instrument is resent to after 550 ms.
     frmComm::ImpostaScalaTempo(0.25);

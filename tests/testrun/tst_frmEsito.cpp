@@ -112,14 +112,9 @@ void TestFrmEsito::initTestCase() {
 }
 
 void TestFrmEsito::init() {
+    ResetSharedState();
     QLocale::setDefault(QLocale::c());
     folder_ = std::make_unique<ProgramFolder>(kIni);
-    ReimpostaMisura();
-    ReimpostaRecordEsito();
-    ReimpostaLimiti();
-    ReimpostaStatoCampi();
-    ReimpostaTabelleStampa();
-    ReimpostaStatoUscita();
     Stato& s = stato();
     s.LinguaSel = QStringLiteral("IT");
     s.ScreenW = 15360;

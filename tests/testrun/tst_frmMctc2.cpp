@@ -191,10 +191,9 @@ private:
 };
 
 void TestFrmMctc2::init() {
+    ResetSharedState();
     QLocale::setDefault(QLocale::c());
     folder_ = std::make_unique<ProgramFolder>(kIni);
-    ReimpostaMisura();
-    ReimpostaStatoCampi();
     Stato& s = stato();
     s.LinguaSel = QStringLiteral("IT");
     s.ScreenW = 1024 * 15;

@@ -101,14 +101,11 @@ private:
 };
 
 void TestMeasurementCycle::init() {
+    ResetSharedState();
     dir_ = new ProgramFolder(kIni);
     MisuraSchermo();
     stato().LinguaSel = QStringLiteral("IT");
     CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
-    ReimpostaMisura();
-    ReimpostaComm();
-    ReimpostaRecordEsito();
-    ReimpostaTabelleStampa();
     frmComm::ImpostaScalaTempo(0.25);
     stato().gCartellaAcc = dir_->file(QStringLiteral("DIR_FAR/"));
     acc_ = stato().gCartellaAcc + QStringLiteral("00001234.acc");

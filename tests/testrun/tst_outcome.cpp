@@ -2,6 +2,7 @@
 // with their colours, and numbers in the user's locale.
 #include "base/limits.h"
 #include "base/resultsRecord.h"
+#include "support/testsupport.h"
 #include "testrun/outcome.h"
 
 #include <QLocale>
@@ -46,8 +47,7 @@ private slots:
 
 void TestOutcome::init() {
     QLocale::setDefault(QLocale::c());
-    ReimpostaRecordEsito();
-    ReimpostaLimiti();
+    ResetSharedState();
     limitiPredefiniti();
 }
 

@@ -74,9 +74,7 @@ private:
 
 void TestPrintTables::init() {
     QLocale::setDefault(QLocale::c());
-    ReimpostaLimiti();
-    ReimpostaRecordEsito();
-    ReimpostaTabelleStampa();
+    ResetSharedState();
     folder_ = std::make_unique<ProgramFolder>(kIni);
     stato().LinguaSel = QStringLiteral("IT");
     CaricaLingua(stato().FileLingue, 67, stato().strLingua);

@@ -50,6 +50,7 @@ class TestPrinter : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init() { ResetSharedState(); }
     void senzaScheduler();
     void senzaCode();
     void nessunaPredefinita();
@@ -124,8 +125,6 @@ void TestPrinter::nessunaPredefinita() {
 
 void TestPrinter::stampantePredefinita() {
     rendiPredefinita(QStringLiteral("LvA4"));
-    ReimpostaStatoStampante();
-    ReimpostaStatoUscita();
     EsitoInitStampante esito = EsitoInitStampante::NessunaStampante;
     QVERIFY(InitStampante(&esito));
     QCOMPARE(esito, EsitoInitStampante::Pronta);

@@ -89,10 +89,7 @@ private:
 };
 
 void TestReport::init() {
-    ReimpostaStato();
-    ReimpostaTabelleStampa();
-    ReimpostaRecordEsito();
-    ReimpostaStatoUscita();
+    ResetSharedState();
     s_ = SuperficieRegistrata();
     ImpostaUscita(&s_);
     stato().strLinguaMctc = QStringList(160, QString());

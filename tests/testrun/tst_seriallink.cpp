@@ -121,6 +121,7 @@ class TestSerialLink : public QObject {
     Q_OBJECT
 private slots:
     void init() {
+        ResetSharedState();
         qunsetenv("LAMPAVISTA_COM1");
         qunsetenv("LAMPAVISTA_COM12");
     }

@@ -64,6 +64,7 @@ private:
 };
 
 void TestDlgPwd::init() {
+    ResetSharedState();
     folder_ = std::make_unique<ProgramFolder>(QByteArray("[IMPOSTAZIONI]\r\nPwd=\r\n"));
     stato().LinguaSel = QStringLiteral("IT");
     CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);

@@ -169,9 +169,9 @@ private:
 };
 
 void TestFields::init() {
+    ResetSharedState();
     folder_ = std::make_unique<ProgramFolder>(kIni);
     stato().LinguaSel = QStringLiteral("IT");
-    ReimpostaStatoCampi();
 }
 
 void TestFields::formattaDataOra_data() {

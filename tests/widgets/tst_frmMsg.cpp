@@ -17,14 +17,17 @@ class TestFrmMsg : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void height_data();
-    void height();
+    void heights_data();
+    void heights();
+    void textClearOfOk_data();
+    void textClearOfOk();
     void selfClosingBoxReturns();
     void okBoxWaitsForOk();
     void startupMessageWithoutLanguage();
 };
 
 void TestFrmMsg::init() {
+    ResetSharedState();
     static ProgramFolder* dir = nullptr;
     delete dir;
     dir = new ProgramFolder("[IMPOSTAZIONI]\r\nLingua=it\r\n");
@@ -34,22 +37,115 @@ void TestFrmMsg::init() {
     CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
 }
 
-void TestFrmMsg::height_data() {
-    QTest::addColumn<int>("length");
-    QTest::addColumn<int>("screenH");
-    QTest::addColumn<int>("twips");
-    QTest::newRow("20 characters") << 20 << 11520 << 1500;
-    QTest::newRow("75 characters") << 75 << 11520 << 2500;
-    QTest::newRow("125 characters, half to even") << 125 << 11520 << 2500;
-    QTest::newRow("175 characters, half to even") << 175 << 11520 << 3500;
-    QTest::newRow("taller than the screen") << 5000 << 11520 << 11520;
+namespace {
+
+// The box of a message of style `tipo`, its label and its OK button, as they stand while it is open.
+struct Shown {
+    QSize box;
+    QRect text, ok;
+    bool okVisible = false;
+};
+
+Shown Show(short tipo, const QString& text) {
+    Shown shown;
+    QTimer::singleShot(0, [&] {
+        frmMsg* box = frmMsg::Corrente();
+        QVERIFY(box && box->isVisible());
+        shown = {box->size(), box->lbl->geometry(), box->cmd->geometry(), box->cmd->isVisible()};
+        if (tipo == kMsgConOk)
+            QTest::mouseClick(box->cmd, Qt::LeftButton);
+    });
+    MostraMsg(tipo, kMsgModale, tipo == kMsgConOk, kColoreSfondo, tipo == kMsgConOk ? 0 : 1, text);
+    return shown;
 }
 
-void TestFrmMsg::height() {
+void SetScreen(const QSize& pixels) {
+    stato().ScreenW = pixels.width() * 15;
+    stato().ScreenH = pixels.height() * 15;
+}
+
+} // namespace
+
+void TestFrmMsg::heights_data() {
+    // The box grows 500 twips for every 50 characters (rounded, halves to even) over 1500, up to the
+    // screen's height; it is 9000 design twips wide. Pixels are twips / 15, worked out by hand.
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QSize>("box");
+    const QSize large(1024, 768), small(800, 600);
+    // 9000 twips = 600 px; scaled to 800 px: 9000 x 800 / 1024 = 7031 twips = 469 px.
+    QTest::newRow("1024x768, 20 characters: 1500 twips") << large << 20 << QSize(600, 100);
+    QTest::newRow("1024x768, 75 characters: 1.5 rounds to 2, 2500 twips") << large << 75 << QSize(600, 167);
+    QTest::newRow("1024x768, 125 characters: 2.5 rounds to 2, 2500 twips") << large << 125 << QSize(600, 167);
+    QTest::newRow("1024x768, 175 characters: 3.5 rounds to 4, 3500 twips") << large << 175 << QSize(600, 233);
+    QTest::newRow("1024x768, 5000 characters: the screen's 768") << large << 5000 << QSize(600, 768);
+    QTest::newRow("800x600, 20 characters: 1500 twips") << small << 20 << QSize(469, 100);
+    QTest::newRow("800x600, 700 characters: 8500 twips") << small << 700 << QSize(469, 567);
+    QTest::newRow("800x600, 750 characters: 9000 twips, the screen's own") << small << 750 << QSize(469, 600);
+    QTest::newRow("800x600, 800 characters: 9500 twips, cut to the screen's 600")
+        << small << 800 << QSize(469, 600);
+}
+
+void TestFrmMsg::heights() {
+    QFETCH(QSize, screen);
     QFETCH(int, length);
-    QFETCH(int, screenH);
-    QFETCH(int, twips);
-    QCOMPARE(frmMsg::AltezzaPer(length, screenH), twips);
+    QFETCH(QSize, box);
+    SetScreen(screen);
+    QCOMPARE(Show(kMsgATempo, QString(length, QLatin1Char('x'))).box, box);
+}
+
+void TestFrmMsg::textClearOfOk_data() {
+    // The box's height by the rule above when the text stands clear of the OK button there; 0 where the
+    // rule's box leaves too little room above the button, and the box grows instead.
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("height");
+    const QString sentence = QStringLiteral("Il file di accettazione non contiene la sezione richiesta. ");
+    // A failed settings write: the notice, the file, the key and the cause, one to a line.
+    const QString writeFailed =
+        TestoMctc(111) + QStringLiteral("\r\n/home/officina/lampavista/lampavista.ini"
+                                        "\r\n[VEICOLO] Operatore\r\nNo space left on device");
+    // The acceptance inbox's report: a heading, a line break and one line for each fault.
+    auto report = [](int faults, const QString& fault) {
+        QString text = QStringLiteral("Errori nel file di accettazione: \r\n");
+        for (int i = 1; i <= faults; ++i)
+            text += fault.arg(i) + QStringLiteral("\r\n");
+        return text;
+    };
+    const QString longFaults = report(6, QStringLiteral("[Veicolo] Targa: valore non ammesso (%1)"));
+    const QString shortFaults = report(12, QStringLiteral("Riga %1: manca"));
+    for (const QSize& screen : {QSize(1024, 768), QSize(800, 600)}) {
+        const QString at = QStringLiteral("%1x%2, ").arg(screen.width()).arg(screen.height());
+        QTest::newRow(qPrintable(at + QStringLiteral("three sentences")))
+            << screen << sentence.repeated(3) << 233;
+        // 281 characters: 5.62 rounds to 6, 1500 + 6 x 500 = 4500 twips.
+        QTest::newRow(qPrintable(at + QStringLiteral("the inbox's report, long lines")))
+            << screen << longFaults << 300;
+        QTest::newRow(qPrintable(at + QStringLiteral("one word")))
+            << screen << QStringLiteral("Salvato") << 0;
+        QTest::newRow(qPrintable(at + QStringLiteral("a failed settings write")))
+            << screen << writeFailed << 0;
+        QTest::newRow(qPrintable(at + QStringLiteral("the inbox's report, short lines")))
+            << screen << shortFaults << 0;
+    }
+}
+
+void TestFrmMsg::textClearOfOk() {
+    QFETCH(QSize, screen);
+    QFETCH(QString, text);
+    QFETCH(int, height);
+    SetScreen(screen);
+    const Shown shown = Show(kMsgConOk, text);
+    QVERIFY(shown.okVisible);
+    QVERIFY2(shown.text.bottom() < shown.ok.top() && shown.text.top() >= 0,
+             qPrintable(QStringLiteral("text %1..%2, OK from %3")
+                            .arg(shown.text.top())
+                            .arg(shown.text.bottom())
+                            .arg(shown.ok.top())));
+    if (height > 0)
+        QCOMPARE(shown.box.height(), height);
+    // The OK button keeps its place at the foot of the box.
+    QCOMPARE(shown.ok.top(), shown.box.height() - 2 * shown.ok.height() - Px(100));
 }
 
 void TestFrmMsg::selfClosingBoxReturns() {
