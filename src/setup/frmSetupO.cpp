@@ -53,14 +53,12 @@ void Blocca(QLineEdit* box, bool modificabile) {
 
 } // namespace
 
-frmSetupO::frmSetupO(QWidget* parent) : QWidget(parent) {
+frmSetupO::frmSetupO(QWidget* parent) : DataWindow(parent, kUltimaRigaSetup, OnClose::Delete) {
     setObjectName(QStringLiteral("frmSetupO"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     RegistraFinestra(this);
 
     // The design: element 0 of each control array, the two buttons and the two headings.
-    ctl = new Controlli(this);
     ctl->lbl[0]->setGeometry(RectTw(0, 0, kLblLargh, kLblAlto));
     ctl->lbl[0]->setFont(Arial(kPuntiProgetto, false));
     // A caption sits at the top of its label, clear of the box the label stands above.
@@ -70,7 +68,6 @@ frmSetupO::frmSetupO(QWidget* parent) : QWidget(parent) {
     ctl->cbo[0]->resize(Px(kCboLargh), ctl->cbo[0]->sizeHint().height());
     ctl->cbo[0]->setFont(Arial(kPuntiProgetto, false));
     ctl->chk[0]->setGeometry(RectTw(0, 0, kChkLato, kChkLato));
-    ctl->txt_KeyPress = [this](int i, int& k) { txt_KeyPress(i, k); };
     ctl->cbo_KeyPress = [this](int i, int& k) { cbo_KeyPress(i, k); };
     ctl->txt_Validate = [this](int i, bool& c) { txt_Validate(i, c); };
     ctl->chk_Click = [this](int i) { chk_Click(i); };
@@ -78,13 +75,8 @@ frmSetupO::frmSetupO(QWidget* parent) : QWidget(parent) {
 
     const Icona icone[2] = {Icona::Conferma, Icona::Verifica};
     for (int i = 0; i < 2; ++i) {
-        auto* b = new PulsanteFigura(this);
-        b->setObjectName(QStringLiteral("cmd_%1").arg(i));
-        b->setFont(Arial(kPuntiProgetto, false));
-        b->setIcon(QIcon(DisegnaIcona(icone[i])));
-        b->setIconSize(QSize(24, 24));
-        connect(b, &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
-        cmd.append(b);
+        AddButton(DisegnaIcona(icone[i]), QSize(24, 24), Arial(kPuntiProgetto, false),
+                  ButtonCaption::Wrapped);
 
         auto* l = new QLabel(this);
         l->setObjectName(QStringLiteral("lblDes_%1").arg(i));
@@ -103,10 +95,9 @@ void frmSetupO::Form_Load() {
     setWindowState(windowState() | Qt::WindowMaximized);
     CopriSchermo(this);
 
-    InitCampi(DescSetup, kUltimaRigaSetup);
-    ImpostaCampi();
-    CreaControlli(DescSetup, kUltimaRigaSetup, *ctl);
-    CaricaValori(DescSetup, kUltimaRigaSetup, *ctl, IniSnapshot(stato().FileIni));
+    // The settings file is read once for the whole load.
+    const IniSnapshot ini(stato().FileIni);
+    LoadRows(ini, [this, &ini] { ImpostaCampi(ini); });
 
     // The results folder always equals the data folder: its row stays hidden.
     ctl->lbl[rigaRisultati]->setVisible(false);
@@ -117,10 +108,10 @@ void frmSetupO::Form_Load() {
         l->resize(l->width(), Px(ScaleY(Tw16(Tw(l->height())))));
     for (QLabel* l : lblDes)
         l->resize(l->width(), Px(ScaleY(Tw16(Tw(l->height())))));
-    AggiornaDatiStrumento();
+    AggiornaDatiStrumento(ini);
 }
 
-void frmSetupO::ImpostaCampi() {
+void frmSetupO::ImpostaCampi(const IniSnapshot& ini) {
     Stato& s = stato();
     statoCampi().bCaricaCampi = true;
     setWindowTitle(TestoMctc(1));
@@ -158,27 +149,28 @@ void frmSetupO::ImpostaCampi() {
         if (d.chiave && (r < rigaFileAcc || r > rigaCamReset))
             c.EtichettaSegue = 1;
 
-        if (r <= rigaOperatore) {
-            c.Sx = Tw16(X0);
-            c.Alto = Tw16(Y0 + ScaleY(short(700 * r)));
+        c.Sx = Tw16((d.inMargin ? X0 : 0) + ScaleX(d.left));
+        c.Alto = Tw16(Y0 + ScaleY(d.top));
+        if (d.width != -1)
+            c.Largh = Tw16(ScaleX(d.width));
+        switch (d.label) {
+        case LabelPlace::Above:
             sopra(c);
-        } else if (r >= rigaPrimoParametro && r <= rigaUltimoParametro) {
-            const int k = (r - rigaPrimoParametro) / 2;
-            const bool primo = (r - rigaPrimoParametro) % 2 == 0;
-            c.Sx = Tw16(X0 + ScaleX(primo ? kLblLargh + 100 : kLblLargh + kTxtLargh + 600));
-            c.Alto = Tw16(Y0 + ScaleY(short(600 + 700 * (7 + k))));
-            if (primo) {
-                c.EtSx = Tw16(X0);
-                c.EtAlto = c.Alto;
-            }
+            break;
+        case LabelPlace::Beside:
+            c.EtSx = Tw16(c.Sx + ScaleX(400));
+            c.EtAlto = c.Alto;
+            break;
+        case LabelPlace::Margin:
+            c.EtSx = Tw16(X0);
+            c.EtAlto = c.Alto;
+            break;
+        case LabelPlace::None:
+            break;
         }
     }
-    DescSetup[0].Largh = Tw16(ScaleX(kTxtLargh));
 
     tCampo& lingua = DescSetup[rigaLingua];
-    lingua.Sx = Tw16(ScaleX(5000));
-    lingua.Alto = Tw16(Y0);
-    sopra(lingua);
     lingua.Lista.clear();
     for (int i = 0; i < int(kCodiciLingua.size()); ++i)
         lingua.Lista << TestoMctc(kPrimoTestoLingua + i);
@@ -188,36 +180,15 @@ void frmSetupO::ImpostaCampi() {
     // current mode.
     DescSetup[rigaRisultati].Chiave = cartelle.risultati;
     DescSetup[rigaDati].Chiave = cartelle.dati;
-    const short alti[3] = {1000, 1000, 1700};
-    for (int r = rigaModalita; r <= rigaDati; ++r) {
-        tCampo& c = DescSetup[r];
-        c.Modificabile = s.gIniFile;
-        c.Sx = Tw16(ScaleX(10000));
-        c.Alto = Tw16(Y0 + ScaleY(alti[r - rigaModalita]));
-        c.Largh = Tw16(ScaleX(kTxtLargh + 200));
-        sopra(c);
-    }
+    for (int r = rigaModalita; r <= rigaDati; ++r)
+        DescSetup[r].Modificabile = s.gIniFile;
     DescSetup[rigaModalita].Lista = QStringList{TestoMctc(91), TestoMctc(92)};
     DescSetup[rigaModalita].Predefinito = s.gModalita ? 1 : 0;
 
-    tCampo& fileAcc = DescSetup[rigaFileAcc];
-    fileAcc.Sx = Tw16(ScaleX(10000));
-    fileAcc.Alto = Tw16(Y0);
-    accanto(fileAcc);
-    const struct {
-        int riga;
-        short alto;
-    } opzioni[] = {{25, 600}, {23, 1200}, {24, 1800}, {26, 2400}, {27, 3000}, {29, 3600}, {28, 4800}};
-    for (const auto& o : opzioni) {
-        tCampo& c = DescSetup[o.riga];
-        c.Sx = Tw16(ScaleX(5000));
-        c.Alto = Tw16(Y0 + ScaleY(o.alto));
-        accanto(c);
-    }
     // The stored flags give the boxes their first state.
     for (int r = rigaFileAcc; r <= rigaAltezzaAuto; ++r) {
         QString v;
-        LeggiIni(s.FileIni, DescSetup[r].Sezione, DescSetup[r].Chiave, v);
+        ini.Leggi(DescSetup[r].Sezione, DescSetup[r].Chiave, v);
         DescSetup[r].Predefinito = StatoSpunta(v);
     }
 
@@ -229,14 +200,8 @@ void frmSetupO::ImpostaCampi() {
     for (int n = 1; n <= kPorte; ++n)
         porta.Lista << QStringLiteral("COM%1").arg(n);
     QString num;
-    LeggiIni(s.FileIni, porta.Sezione, porta.Chiave, num);
+    ini.Leggi(porta.Sezione, porta.Chiave, num);
     porta.Predefinito = IndicePorta(num);
-    for (tCampo* c : {&modello, &porta}) {
-        c->Sx = Tw16(ScaleX(12000));
-        c->Alto = Tw16(Y0 + ScaleY(c == &modello ? 6000 : 8000));
-        c->Largh = Tw16(ScaleX(kTxtLargh - 500));
-        sopra(*c);
-    }
 
     // The two buttons at the bottom of the screen.
     const int alto = s.ScreenH - ScaleY(1000);
@@ -268,15 +233,18 @@ void frmSetupO::ImpostaCampi() {
 }
 
 void frmSetupO::AggiornaDatiStrumento() {
+    AggiornaDatiStrumento(IniSnapshot(stato().FileIni));
+}
+
+void frmSetupO::AggiornaDatiStrumento(const IniSnapshot& ini) {
     for (int r : {rigaAlimentazione, rigaCamReset, rigaAltezzaAuto}) {
         ctl->chk[DescSetup[r].IndiceCtl]->setEnabled(false);
         ctl->lbl[r]->setEnabled(false);
     }
-    const Stato& s = stato();
     // Only the boxes change; the rows keep their values.
     for (int r : {1, 0, 2, 3, 4, int(rigaOperatore)}) {
         QString v;
-        LeggiIni(s.FileIni, DescSetup[r].Sezione, DescSetup[r].Chiave, v);
+        ini.Leggi(DescSetup[r].Sezione, DescSetup[r].Chiave, v);
         MostraRiga(r, v);
     }
 }
@@ -317,12 +285,6 @@ void frmSetupO::resizeEvent(QResizeEvent* event) {
 void frmSetupO::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
     Form_Click();
-}
-
-void frmSetupO::txt_KeyPress(int Index, int& KeyAscii) {
-    const int r = RigaDi(ctl->txt.value(Index));
-    if (r >= 0 && r < DescSetup.size() && !DescSetup[r].Modificabile)
-        KeyAscii = 0;
 }
 
 void frmSetupO::cbo_KeyPress(int Index, int& KeyAscii) {
@@ -606,21 +568,4 @@ void frmSetupO::frmPwd_PwdReady(quint8& newReturn) {
 
 bool frmSetupO::Salva(const QString& sezione, const QString& chiave, const QString& valore) {
     return WriteIniOrWarn(stato().FileIni, sezione, chiave, valore);
-}
-
-void frmSetupO::Scarica() {
-    close();
-    deleteLater();
-}
-
-void frmSetupO::closeEvent(QCloseEvent* event) {
-    Form_Unload();
-    event->accept();
-}
-
-void frmSetupO::Form_Unload() {
-    if (scaricato_)
-        return;
-    scaricato_ = true;
-    ScaricaControlli(*ctl);
 }

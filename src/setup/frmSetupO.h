@@ -7,9 +7,8 @@
 // the MCTC flags change), raises Notifica(1) and unloads the window. A language pick raises
 // Notifica(2) at once; Ok raises Notifica(4) for a changed acceptance-file mode or instrument model.
 // The instrument exchanges and the password dialog run modal inside the handlers that open them.
-#include "base/campo.h"
 #include "setup/setupSave.h"
-#include "widgets/icons.h"
+#include "widgets/dataWindow.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -17,12 +16,12 @@
 #include <QVector>
 #include <QWidget>
 
-class Controlli;
+class IniSnapshot;
 class QLabel;
 class dlgPwd;
 class frmComm;
 
-class frmSetupO : public QWidget {
+class frmSetupO : public DataWindow<QWidget> {
     Q_OBJECT
 public:
     explicit frmSetupO(QWidget* parent = nullptr);
@@ -30,21 +29,18 @@ public:
 
     enum : short { ntfChiusura = 1, ntfCambioLingua = 2, ntfCambioMctc = 4 };
 
-    // This window's rows 0..31; every window owns its own table.
-    QVector<tCampo> DescSetup;
-    // The control arrays txt, cbo, chk, lbl.
-    Controlli* ctl = nullptr;
-    QVector<PulsanteFigura*> cmd; // 0 Ok, 1 periodic verification
-    QVector<QLabel*> lblDes;      // headings over the dipped-beam and main-beam columns
+    // This window's rows 0..31; every window owns its own table. Buttons: cmd 0 Ok, 1 periodic
+    // verification.
+    QVector<tCampo>& DescSetup = rows;
+    QVector<QLabel*> lblDes; // headings over the dipped-beam and main-beam columns
 
     quint8 EsitoPwd = 0;
     QPointer<frmComm> formComm;
     QPointer<dlgPwd> frmPwd;
 
-    void cmd_Click(int Index);
+    void cmd_Click(int Index) override;
     void chk_Click(int Index);
     void cbo_Click(int Index);
-    void txt_KeyPress(int Index, int& KeyAscii);
     void cbo_KeyPress(int Index, int& KeyAscii);
     void txt_Validate(int Index, bool& Cancel);
 
@@ -58,20 +54,20 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Form_Load();
-    void ImpostaCampi();
+    // The rows from the table, their lists and first selections from the settings as this load read them.
+    void ImpostaCampi(const IniSnapshot& ini);
     void Form_Resize();
     void Form_Click();
-    void Form_Unload();
+    // The identity and operator boxes show the stored values again (read afresh, or as a load read them).
     void AggiornaDatiStrumento();
+    void AggiornaDatiStrumento(const IniSnapshot& ini);
     void RichiediPassword(const QString& atteso);
     // Event pump, frames redrawn, event pump; false when the window went meanwhile.
     bool Ridisegna();
     void Ok();
-    void Scarica();
     // A new instrument window runs one exchange modal; returns when it has closed.
     void AvviaScambio(quint8 modo);
     void SbloccaCartelle(bool sblocca);
@@ -84,5 +80,4 @@ private:
 
     // Settings that the instrument window's result asks for, written once that window has gone.
     QVector<SettingWrite> inSospeso_;
-    bool scaricato_ = false;
 };

@@ -18,19 +18,14 @@ namespace {
 
 std::function<QDate()> g_oggi;
 
-const QString kSezione = QStringLiteral("LAMPAVISTA");
-
-// Rows 0..4 in order: label (MCTC text) and key.
-struct Riga {
-    short etichetta;
-    const char* chiave;
+// Rows 0..4 in order, 700 twips apart from the first box's top; each label 200 twips above its box.
+constexpr RowSpec Row(short label, const char* key, short top) {
+    return {label, tipoTesto, "LAMPAVISTA", key, true, 100, top, -1, 100, short(top - 200)};
+}
+constexpr RowSpec kRows[frmVerPerO::kUltimaRiga + 1] = {
+    Row(14, "Comm_Modello", 400), Row(15, "Comm_Marca", 1100),         Row(16, "Comm_NOmologazione", 1800),
+    Row(17, "Comm_NSerie", 2500), Row(18, "Comm_ScadRevisione", 3200),
 };
-constexpr Riga kRighe[frmVerPerO::kUltimaRiga + 1] = {
-    {14, "Comm_Modello"}, {15, "Comm_Marca"},         {16, "Comm_NOmologazione"},
-    {17, "Comm_NSerie"},  {18, "Comm_ScadRevisione"},
-};
-// Rows stand 700 twips apart from the first box's top; each label 200 twips above its box.
-constexpr short kSx = 100, kPrimoAlto = 400, kPasso = 700, kSopra = 200;
 
 // Designed sizes, twips.
 constexpr int kCasellaLargh = 5800, kCasellaAlto = 285;
@@ -49,7 +44,7 @@ void frmVerPerO::MostraModale(QWidget* parent) {
     finestra->exec();
 }
 
-frmVerPerO::frmVerPerO(QWidget* parent) : QDialog(parent) {
+frmVerPerO::frmVerPerO(QWidget* parent) : DataWindow(parent, kUltimaRiga, OnClose::Delete) {
     setObjectName(QStringLiteral("frmVerPerO"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     RegistraFinestra(this);
@@ -58,23 +53,18 @@ frmVerPerO::frmVerPerO(QWidget* parent) : QDialog(parent) {
     CentraSulloSchermo(this);
 
     // The design: element 0 of each control array, then the four buttons.
-    ctl = new Controlli(this);
     ctl->txt[0]->setGeometry(RectTw(0, 0, kCasellaLargh, kCasellaAlto));
     ctl->txt[0]->setFont(Arial(8.25, false));
     ctl->lbl[0]->setGeometry(RectTw(0, 0, kLblLargh, kLblAlto));
     ctl->lbl[0]->setFont(Arial(8.25, false));
-    ctl->txt_KeyPress = [this](int i, int& k) { txt_KeyPress(i, k); };
     ctl->txt_Validate = [this](int i, bool& c) { txt_Validate(i, c); };
 
+    // Caption-only buttons.
     for (int i = 0; i < 4; ++i) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QStringLiteral("cmd_%1").arg(i));
-        b->setFont(Arial(8.25, false));
+        QPushButton* b = AddButton(QPixmap(), QSize(), Arial(8.25, false));
         b->resize(Px(kCmdLargh), Px(kCmdAlto));
         // Enter in a box must not press a button past the box's check.
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
-        cmd.append(b);
     }
 
     Form_Load();
@@ -83,26 +73,12 @@ frmVerPerO::frmVerPerO(QWidget* parent) : QDialog(parent) {
 frmVerPerO::~frmVerPerO() = default;
 
 void frmVerPerO::Form_Load() {
-    InitCampi(DescVerPer, kUltimaRiga);
-    ImpostaCampi();
-    CreaControlli(DescVerPer, kUltimaRiga, *ctl);
-    CaricaValori(DescVerPer, kUltimaRiga, *ctl, IniSnapshot(stato().FileIni));
+    LoadRows(IniSnapshot(stato().FileIni), [this] { ImpostaCampi(); });
 }
 
 void frmVerPerO::ImpostaCampi() {
     setWindowTitle(TestoMctc(4));
-    for (int r = 0; r <= kUltimaRiga; ++r) {
-        tCampo& c = DescVerPer[r];
-        c.Etichetta = kRighe[r].etichetta;
-        c.Tipo = 1;
-        c.Sezione = kSezione;
-        c.Chiave = QLatin1String(kRighe[r].chiave);
-        c.FileOrigine = stato().FileIni;
-        c.Sx = kSx;
-        c.Alto = short(kPrimoAlto + kPasso * r);
-        c.EtSx = kSx;
-        c.EtAlto = short(c.Alto - kSopra);
-    }
+    FillRows(DescVerPer, kRows, stato().FileIni, Scaling::None);
 
     const int W = int(std::lround(Tw(width()))), H = int(std::lround(Tw(height())));
     const struct {
@@ -212,12 +188,6 @@ void frmVerPerO::ScadenzaTraUnAnno() {
         box->setText(c.Valore);
 }
 
-void frmVerPerO::txt_KeyPress(int Index, int& KeyAscii) {
-    const int r = RigaDi(ctl->txt.value(Index));
-    if (r >= 0 && r < DescVerPer.size() && !DescVerPer[r].Modificabile)
-        KeyAscii = 0;
-}
-
 void frmVerPerO::txt_Validate(int Index, bool& Cancel) {
     QLineEdit* box = ctl->txt.value(Index);
     const int r = RigaDi(box);
@@ -230,17 +200,4 @@ void frmVerPerO::txt_Validate(int Index, bool& Cancel) {
     }
     DescVerPer[r].Modificato = true;
     DescVerPer[r].Valore = box->text();
-}
-
-void frmVerPerO::done(int r) {
-    if (!scaricato_) {
-        scaricato_ = true;
-        Form_Unload();
-        deleteLater();
-    }
-    QDialog::done(r);
-}
-
-void frmVerPerO::Form_Unload() {
-    ScaricaControlli(*ctl);
 }

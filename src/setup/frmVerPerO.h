@@ -7,21 +7,18 @@
 //
 // Opened after the setup password, modal, by the main menu and by the setup window; each opening loads
 // the settings file afresh. It closes itself.
-#include "base/campo.h"
+#include "widgets/dataWindow.h"
 
 #include <QDate>
 #include <QDialog>
 #include <QPointer>
 #include <QVariant>
-#include <QVector>
 
 #include <functional>
 
-class Controlli;
-class QPushButton;
 class frmComm;
 
-class frmVerPerO : public QDialog {
+class frmVerPerO : public DataWindow<QDialog> {
     Q_OBJECT
 public:
     explicit frmVerPerO(QWidget* parent = nullptr);
@@ -41,20 +38,14 @@ public:
     static void ImpostaOrologio(std::function<QDate()> oggi);
 
     // Rows 0..4: model, make, homologation number, serial number, revision expiry.
-    QVector<tCampo> DescVerPer;
-    // The control arrays txt, cbo, chk, lbl.
-    Controlli* ctl = nullptr;
-    QVector<QPushButton*> cmd;
+    QVector<tCampo>& DescVerPer = rows;
     // The instrument window of the last exchange.
     QPointer<frmComm> formComm;
     // Whether the last exchange completed; Ok saves only then.
     bool bCommOk = false;
 
-    void cmd_Click(int Index);
-    void txt_KeyPress(int Index, int& KeyAscii);
+    void cmd_Click(int Index) override;
     void txt_Validate(int Index, bool& Cancel);
-
-    void done(int r) override;
 
 public slots:
     void formComm_Notifica(short& codice, const QVariant& param);
@@ -66,12 +57,9 @@ private:
     void Form_Load();
     void ImpostaCampi();
     void Form_Resize();
-    void Form_Unload();
     void Ok();
     void ScadenzaTraUnAnno();
     void Salva();
     // Runs one exchange in a new instrument window, modal. False when this window went meanwhile.
     bool Scambia(quint8 modo);
-
-    bool scaricato_ = false;
 };

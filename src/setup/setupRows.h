@@ -1,16 +1,32 @@
 #pragma once
-// The rows of the setup window: which setting each of its 32 rows shows and how, and the rules that
-// turn stored settings into the window's initial selections.
+// The rows of the setup window: which setting each of its 32 rows shows, how and where, and the rules
+// that turn stored settings into the window's initial selections.
 #include <QString>
 
 #include <array>
 
+// Where a row's label stands.
+enum class LabelPlace : quint8 {
+    None,   // no label
+    Above,  // above the control, at its left
+    Beside, // right of a check box, on its line
+    Margin, // at the left margin, on the control's line
+};
+
+// One row. Places are design twips of the 1024 x 768 screen, scaled to the screen when the window loads:
+// left := ScaleX(left), plus ScaleX(200) for rows in the left margin's column; top := ScaleY(400) +
+// ScaleY(top); width, unless -1, := ScaleX(width).
 struct RigaSetupFinestra {
     short etichetta;     // MCTC text of the row's label; -1 = none
     quint8 tipo;         // 1 text box, 2 combo box, 4 check box
     const char* sezione; // nullptr = never read or written
     const char* chiave;  // rows 20 and 21: the local-mode key (the window switches it for network mode)
     bool modificabile;   // as the table is built; rows 19-21 follow the acceptance-file mode instead
+    bool inMargin;       // left counted from the left margin (ScaleX(200))
+    short left;
+    short top;
+    short width; // -1 keeps the designed width
+    LabelPlace label;
 };
 
 inline constexpr int kUltimaRigaSetup = 31;
