@@ -138,9 +138,10 @@ void TestFrmEsito::layout_data() {
     QTest::addColumn<QString>("lingua");
     QTest::addColumn<int>("altoColonne");
     QTest::newRow("IT") << "IT" << 2000;
-    QTest::newRow("EN") << "EN" << 1800;
-    QTest::newRow("lower-case it") << "it" << 1800;
-    QTest::newRow("none") << "" << 1800;
+    // The other languages' one-line headings stand 1920 down, clear of the grid's heading above them.
+    QTest::newRow("EN") << "EN" << 1920;
+    QTest::newRow("lower-case it") << "it" << 1920;
+    QTest::newRow("none") << "" << 1920;
 }
 
 void TestFrmEsito::layout() {
