@@ -114,17 +114,21 @@ void TestDlgPwd::risultato() {
     Accorcia(d);
     d->PwdCurrent = attesa;
     Esiti spy(d);
+    // The clock starts before the dialog's timer is last (re)started: on activation when nothing is
+    // typed, else on the typing, so the interval is never measured short however slow the machine.
     QElapsedTimer clock;
+    clock.start();
     d->show();
     QVERIFY(QTest::qWaitForWindowActive(d));
     QCOMPARE(d->tmrPwd->interval(), kAttesa);
     QVERIFY(d->tmrPwd->isActive());
     QVERIFY(d->txtPwd->hasFocus());
 
+    if (!digitato.isEmpty() || tasto)
+        clock.start();
     QTest::keyClicks(d->txtPwd, digitato);
     if (tasto)
         QTest::keyClick(d->txtPwd, Qt::Key(tasto));
-    clock.start();
     QCOMPARE(d->tmrPwd->interval(), intervallo);
     QVERIFY(d->tmrPwd->isActive());
     QCOMPARE(d->txtPwd->isEnabled(), !(tasto || (digitato == attesa && !digitato.isEmpty())));
