@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr double kPassoMs = 2 * Scambio::kIntervalloAttesa;
+constexpr double kPassoMs = 2 * Exchange::kIntervalloAttesa;
 constexpr int kByteSulFilo = 7 + 7 + 7 + 30;
 constexpr double kFiloMs = kByteSulFilo * 10 * 1000.0 / 9600;
 
@@ -78,7 +78,7 @@ double UnaMisura() {
     QObject::connect(&guasto, &QTimer::timeout, &loop, &QEventLoop::quit);
     clock.start();
     w->show();
-    QObject::connect(w->scambio(), &Scambio::terminato, &loop, [&](short codice) {
+    QObject::connect(w->exchange(), &Exchange::terminato, &loop, [&](short codice) {
         ms = clock.nsecsElapsed() / 1e6;
         esito = codice;
         // The 2000 ms of the completion text are not part of the measurement.

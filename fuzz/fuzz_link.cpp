@@ -38,12 +38,12 @@ void DecodeAll(QByteArrayView frame) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
-    RicevitoreFrame rx;
+    FrameReceiver rx;
     for (char c : bytes) {
         const auto ev = rx.RiceviByte(quint8(c));
-        Check(rx.mRx() >= 0 && rx.mRx() <= RicevitoreFrame::DimBuffer);
+        Check(rx.mRx() >= 0 && rx.mRx() <= FrameReceiver::DimBuffer);
         HexStringa(rx.ricevuti());
-        if (ev == RicevitoreFrame::Evento::Completo) {
+        if (ev == FrameReceiver::Evento::Completo) {
             const QByteArrayView frame = FrameCompleto(rx.mRxBuf());
             Check(frame.size() == rx.mRx() && frame.front() == char(LinkByte::STX) &&
                   frame.back() == char(LinkByte::ETX));
@@ -58,13 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QByteArray dati = bytes.mid(1);
         const QByteArray frame = PreparaComando(passo, dati);
         if (!frame.isEmpty() && !dati.contains(char(LinkByte::ETX)) &&
-            frame.size() <= RicevitoreFrame::DimBuffer) {
+            frame.size() <= FrameReceiver::DimBuffer) {
             Check(ControlloValido(frame));
-            RicevitoreFrame back;
-            RicevitoreFrame::Evento last = RicevitoreFrame::Evento::Scartato;
+            FrameReceiver back;
+            FrameReceiver::Evento last = FrameReceiver::Evento::Scartato;
             for (char c : frame)
                 last = back.RiceviByte(quint8(c));
-            Check(last == RicevitoreFrame::Evento::Completo && back.ricevuti() == QByteArrayView(frame));
+            Check(last == FrameReceiver::Evento::Completo && back.ricevuti() == QByteArrayView(frame));
         }
     }
     InterpretaImpostazioni(QString::fromLatin1(bytes));

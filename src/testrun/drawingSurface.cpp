@@ -19,7 +19,7 @@ short a16(double v) {
     return r > std::numeric_limits<short>::max() ? std::numeric_limits<short>::max() : short(r);
 }
 
-void impostaCarattere(Superficie& s, short grassetto, short dimensione, const QString& font) {
+void impostaCarattere(DrawingSurface& s, short grassetto, short dimensione, const QString& font) {
     s.ImpostaCarattere(font, dimensione * double(g_uscita.ScalaUscita), grassetto != 0);
 }
 
@@ -33,7 +33,7 @@ void ReimpostaStatoUscita() {
     g_uscita = StatoUscita();
 }
 
-void ImpostaUscita(Superficie* dest) {
+void ImpostaUscita(DrawingSurface* dest) {
     g_uscita.Uscita = dest;
     g_uscita.ScalaUscita = 1.0f;
 }
@@ -42,7 +42,7 @@ void ImpostaFont(short& alto, short& largo, short grassetto, short dimensione, c
                  const QString& testo) {
     alto = 0;
     largo = 0;
-    Superficie* s = g_uscita.Uscita;
+    DrawingSurface* s = g_uscita.Uscita;
     if (!s)
         return;
     s->ImpostaSfondoTrasparente(true);
@@ -76,7 +76,7 @@ int AllineaVerticale(int y, int altezza, int allineaV) {
 
 void StampaTesto(short x, short y, short allineaH, short allineaV, quint32 colore, short grassetto,
                  short dimensione, const QString& font, const QString& testo) {
-    Superficie* s = g_uscita.Uscita;
+    DrawingSurface* s = g_uscita.Uscita;
     if (!s)
         return;
     s->ImpostaSfondoTrasparente(true);
@@ -90,7 +90,7 @@ void StampaTesto(short x, short y, short allineaH, short allineaV, quint32 color
 }
 
 void StampaLinea(short x1, short y1, short x2, short y2, quint32 colore, short spessore, short stile) {
-    Superficie* s = g_uscita.Uscita;
+    DrawingSurface* s = g_uscita.Uscita;
     if (!s)
         return;
     const double scala = g_uscita.ScalaUscita;

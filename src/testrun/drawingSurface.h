@@ -6,9 +6,9 @@
 
 // What the primitives need of a surface. Colours are RGB values held as 32-bit integers with red in the
 // lowest byte (0x0000FF is red, 0 black).
-class Superficie {
+class DrawingSurface {
 public:
-    virtual ~Superficie() = default;
+    virtual ~DrawingSurface() = default;
 
     // Text is drawn without filling its background when `trasparente` is set.
     virtual void ImpostaSfondoTrasparente(bool trasparente) = 0;
@@ -28,9 +28,9 @@ public:
 };
 
 struct StatoUscita {
-    Superficie* Uscita = nullptr; // the surface being printed on; none outside a print
-    float ScalaUscita = 1.0f;     // applied to every coordinate, font size and line width
-    short PagWidth = 0;           // page size of the selected printer in twips
+    DrawingSurface* Uscita = nullptr; // the surface being printed on; none outside a print
+    float ScalaUscita = 1.0f;         // applied to every coordinate, font size and line width
+    short PagWidth = 0;               // page size of the selected printer in twips
     short PagHeight = 0;
 };
 
@@ -38,7 +38,7 @@ StatoUscita& statoUscita();
 void ReimpostaStatoUscita();
 
 // Uscita := dest (nullptr releases it); ScalaUscita := 1.
-void ImpostaUscita(Superficie* dest);
+void ImpostaUscita(DrawingSurface* dest);
 
 // Sets the font of Uscita (transparent text, `font`, `dimensione` points, bold when `grassetto` != 0)
 // and returns the width and height of `testo` in it, in twips. Without a surface both are 0.

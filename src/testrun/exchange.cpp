@@ -23,9 +23,9 @@ QStringList CampiCompleti(const QStringList& elementi) {
 
 } // namespace
 
-Scambio::Scambio(quint8 modeService, QObject* parent) : QObject(parent), modo_(modeService) {}
+Exchange::Exchange(quint8 modeService, QObject* parent) : QObject(parent), modo_(modeService) {}
 
-void Scambio::Carica() {
+void Exchange::Carica() {
     auto passi = [](std::initializer_list<quint8> comandi) {
         QByteArray out;
         for (quint8 c : comandi)
@@ -57,7 +57,7 @@ void Scambio::Carica() {
     emit mostra();
 }
 
-void Scambio::Avvia(bool portaAperta, const QString& motivo) {
+void Exchange::Avvia(bool portaAperta, const QString& motivo) {
     rx_.Reimposta();
     if (!portaAperta) {
         // Nothing can reach the instrument: say why (port and cause) and end.
@@ -89,7 +89,7 @@ void Scambio::Avvia(bool portaAperta, const QString& motivo) {
     InviaComando();
 }
 
-void Scambio::PreparaComando(quint8 passo) {
+void Exchange::PreparaComando(quint8 passo) {
     mComando_ = passo;
     if (passo == Command::WriteCalibration) {
         // Read again at every send and resend: the settings file is the source of the values.
@@ -102,7 +102,7 @@ void Scambio::PreparaComando(quint8 passo) {
         modComm().gTxFrame = frame;
 }
 
-void Scambio::InviaComando() {
+void Exchange::InviaComando() {
     const QByteArray& frame = modComm().gTxFrame;
     hexTx_ = HexStringa(frame);
     mTick_ = 0;
@@ -115,13 +115,13 @@ void Scambio::InviaComando() {
     emit mostra();
 }
 
-void Scambio::ImpostaTimer(int intervallo, bool attivo) {
+void Exchange::ImpostaTimer(int intervallo, bool attivo) {
     intervallo_ = intervallo;
     timerAttivo_ = attivo;
     emit timerCambiato(intervallo, attivo);
 }
 
-void Scambio::Termina(const QString& testo, int durata, short esito) {
+void Exchange::Termina(const QString& testo, int durata, short esito) {
     testo_ = testo;
     ImpostaTimer(durata, true);
     mEsito_ = esito;
@@ -130,7 +130,7 @@ void Scambio::Termina(const QString& testo, int durata, short esito) {
     emit terminato(esito);
 }
 
-void Scambio::Tick() {
+void Exchange::Tick() {
     if (interrotto_)
         return;
     switch (mStatoCom_) {
@@ -162,7 +162,7 @@ void Scambio::Tick() {
     }
 }
 
-QStringList Scambio::Ricevi(QByteArrayView bytes) {
+QStringList Exchange::Ricevi(QByteArrayView bytes) {
     QStringList errori;
     if (interrotto_)
         return errori;
@@ -171,15 +171,15 @@ QStringList Scambio::Ricevi(QByteArrayView bytes) {
     int mostrati = -1;
     for (char c : bytes) {
         switch (rx_.RiceviByte(quint8(c))) {
-        case RicevitoreFrame::Evento::Memorizzato:
+        case FrameReceiver::Evento::Memorizzato:
             mostrati = rx_.mRx();
             break;
-        case RicevitoreFrame::Evento::Completo:
+        case FrameReceiver::Evento::Completo:
             mostrati = rx_.mRx();
             // Whatever the state, also after a final text: the next tick judges the frame.
             mStatoCom_ = comRisposta;
             break;
-        case RicevitoreFrame::Evento::TroppoLungo:
+        case FrameReceiver::Evento::TroppoLungo:
             if (errori.isEmpty())
                 errori << TestoFrameTroppoLungo();
             break;
@@ -195,12 +195,12 @@ QStringList Scambio::Ricevi(QByteArrayView bytes) {
     return errori;
 }
 
-void Scambio::Interrompi() {
+void Exchange::Interrompi() {
     interrotto_ = true;
     ImpostaTimer(intervallo_, false);
 }
 
-void Scambio::ElaboraRisposta() {
+void Exchange::ElaboraRisposta() {
     lampada_ = Lampada::Verde;
     ImpostaTimer(intervallo_, false);
     mStatoCom_ = comInattivo;
@@ -227,7 +227,7 @@ void Scambio::ElaboraRisposta() {
     }
 }
 
-Scambio::Giudizio Scambio::Giudica(QByteArrayView frame) {
+Exchange::Giudizio Exchange::Giudica(QByteArrayView frame) {
     Misura& m = misura();
     const int stato = StatoStrumento(frame);
     switch (modo_) {
@@ -288,7 +288,7 @@ Scambio::Giudizio Scambio::Giudica(QByteArrayView frame) {
     return Giudizio::Errore154;
 }
 
-void Scambio::Avanza() {
+void Exchange::Avanza() {
     ++mPasso_;
     if (mPasso_ > mUltimoPasso_) {
         Termina(TestoMctc(156), kDurataCompletato, ntfCommOk);

@@ -29,7 +29,7 @@ constexpr short ntfCommFallito = 7;
 
 enum class Lampada { Spenta, Bianca, Rossa, Verde };
 
-class Scambio : public QObject {
+class Exchange : public QObject {
     Q_OBJECT
 public:
     // Timer interval while a reply is awaited, and how long a command may stay unanswered.
@@ -46,7 +46,7 @@ public:
     // Connection state.
     enum StatoCom : quint8 { comInattivo = 0, comInAttesa = 1, comRisposta = 2, comFinito = 3 };
 
-    explicit Scambio(quint8 modeService = msMisura, QObject* parent = nullptr);
+    explicit Exchange(quint8 modeService = msMisura, QObject* parent = nullptr);
 
     // The part of the window's load before the port opens: title, command list, result 7.
     void Carica();
@@ -85,7 +85,7 @@ public:
     short mEsito() const { return mEsito_; }
     QString mTitolo() const { return mTitolo_; }
     const QByteArray& mDati() const { return mDati_; }
-    const RicevitoreFrame& ricevitore() const { return rx_; }
+    const FrameReceiver& ricevitore() const { return rx_; }
     bool interrotto() const { return interrotto_; }
 
 signals:
@@ -123,7 +123,7 @@ private:
     short mEsito_ = ntfCommFallito;
     QString mTitolo_;
     QByteArray mDati_;
-    RicevitoreFrame rx_;
+    FrameReceiver rx_;
     bool interrotto_ = false;
 
     QString testo_;

@@ -179,9 +179,9 @@ frmComm::frmComm(QWidget* parent) : QDialog(parent), scala_(g_scalaTempo) {
     tmrComm->setTimerType(Qt::PreciseTimer);
     connect(tmrComm, &QTimer::timeout, this, &frmComm::tmrComm_Timer);
 
-    commApp = new PortaComm(this);
-    connect(commApp, &PortaComm::bytesReceived, this, &frmComm::OnBytes);
-    connect(commApp, &PortaComm::lineError, this, &frmComm::OnErroreLinea);
+    commApp = new SerialLink(this);
+    connect(commApp, &SerialLink::bytesReceived, this, &frmComm::OnBytes);
+    connect(commApp, &SerialLink::lineError, this, &frmComm::OnErroreLinea);
 
     cicli_ = new NestedLoops(this);
 }
@@ -196,11 +196,11 @@ frmComm::~frmComm() {
 }
 
 short frmComm::mEsito() const {
-    return scambio_ ? scambio_->mEsito() : ntfCommFallito;
+    return exchange_ ? exchange_->mEsito() : ntfCommFallito;
 }
 
 quint8 frmComm::bytStsRx() const {
-    return scambio_ ? scambio_->ricevitore().bytStsRx() : 0;
+    return exchange_ ? exchange_->ricevitore().bytStsRx() : 0;
 }
 
 void frmComm::showEvent(QShowEvent* event) {
@@ -234,13 +234,13 @@ void frmComm::Form_Load() {
 
     cmd->setText(TestoGen(18));
 
-    scambio_ = new Scambio(ModeService, this);
-    connect(scambio_, &Scambio::mostra, this, &frmComm::Aggiorna);
-    connect(scambio_, &Scambio::timerCambiato, this, &frmComm::OnTimerCambiato);
-    connect(scambio_, &Scambio::invia, this,
+    exchange_ = new Exchange(ModeService, this);
+    connect(exchange_, &Exchange::mostra, this, &frmComm::Aggiorna);
+    connect(exchange_, &Exchange::timerCambiato, this, &frmComm::OnTimerCambiato);
+    connect(exchange_, &Exchange::invia, this,
             [this](const QByteArray& frame) { InviaBuffer(*commApp, frame); });
-    connect(scambio_, &Scambio::chiusura, this, &frmComm::ChiusuraRichiesta);
-    scambio_->Carica();
+    connect(exchange_, &Exchange::chiusura, this, &frmComm::ChiusuraRichiesta);
+    exchange_->Carica();
     lbl->setVisible(true);
 
     const bool impostazioni = LeggiImpostazioniComm(s.FileIni);
@@ -248,20 +248,20 @@ void frmComm::Form_Load() {
     QString motivo;
     if (!aperta)
         motivo = impostazioni ? commApp->errore() : TestoMctc(157) + QStringLiteral(": ") + commApp->errore();
-    scambio_->Avvia(aperta, motivo);
+    exchange_->Avvia(aperta, motivo);
 }
 
 void frmComm::Aggiorna() {
-    if (!scambio_)
+    if (!exchange_)
         return;
-    if (lbl->text() != scambio_->testo()) {
-        lbl->setText(scambio_->testo());
+    if (lbl->text() != exchange_->testo()) {
+        lbl->setText(exchange_->testo());
         AdattaTitolo();
     }
-    lblTx->setText(scambio_->hexTx());
-    lblRx->setText(scambio_->hexRx());
-    shaComm->imposta(scambio_->lampada());
-    const QStringList& righe = scambio_->righeDebug();
+    lblTx->setText(exchange_->hexTx());
+    lblRx->setText(exchange_->hexRx());
+    shaComm->imposta(exchange_->lampada());
+    const QStringList& righe = exchange_->righeDebug();
     // The list only grows, at the top.
     for (int i = int(righe.size() - lstDbg->count()) - 1; i >= 0; --i)
         lstDbg->insertItem(0, righe.at(i));
@@ -296,14 +296,14 @@ void frmComm::OnTimerCambiato(int intervallo, bool attivo) {
 }
 
 void frmComm::tmrComm_Timer() {
-    if (scambio_)
-        scambio_->Tick();
+    if (exchange_)
+        exchange_->Tick();
 }
 
 void frmComm::OnBytes(const QByteArray& chunk) {
-    if (!scambio_ || scaricata_)
+    if (!exchange_ || scaricata_)
         return;
-    for (const QString& testo : scambio_->Ricevi(chunk))
+    for (const QString& testo : exchange_->Ricevi(chunk))
         SegnalaErrore(testo);
 }
 
@@ -391,8 +391,8 @@ void frmComm::Form_Unload() {
     scaricata_ = true;
     erroriInAttesa_.clear();
     tmrComm->stop();
-    if (scambio_)
-        scambio_->Interrompi();
+    if (exchange_)
+        exchange_->Interrompi();
     ChiudiPorta(*commApp);
     short codice = mEsito();
     {

@@ -12,7 +12,7 @@
 #include <QVariant>
 
 class NestedLoops;
-class PortaComm;
+class SerialLink;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -54,10 +54,10 @@ public:
     QFrame* Shape2 = nullptr;
     QLabel* Image1 = nullptr;
     QTimer* tmrComm = nullptr;
-    PortaComm* commApp = nullptr;
+    SerialLink* commApp = nullptr;
 
     // The exchange of this window (exists from the load on).
-    Scambio* scambio() const { return scambio_; }
+    Exchange* exchange() const { return exchange_; }
     short mEsito() const;
     // The receiver state: 0 waiting for STX, 1 inside a frame.
     quint8 bytStsRx() const;
@@ -98,7 +98,7 @@ private:
     bool BoxInCorso() const;
     void ChiusuraRichiesta();
 
-    Scambio* scambio_ = nullptr;
+    Exchange* exchange_ = nullptr;
     double scala_ = 1.0;
     bool caricata_ = false;
     bool scaricata_ = false;

@@ -235,11 +235,11 @@ void frmEsito::MostraRisultati() {
         l->show();
     }
 
-    const auto celle = CelleEsito();
+    const auto celle = outcomeCells();
     for (int k = 0; k < 12; ++k) {
-        if (celle[k].Colore == ColoreCella::Verde)
+        if (celle[k].Colore == CellColour::Green)
             ColoreTesto(lblTab[k], kVerde);
-        else if (celle[k].Colore == ColoreCella::Rosso)
+        else if (celle[k].Colore == CellColour::Red)
             ColoreTesto(lblTab[k], kRosso);
         lblTab[k]->setText(celle[k].Testo);
     }
@@ -284,7 +284,7 @@ void frmEsito::tmrBeep_Timer() {
 bool StampaRefertoEsito() {
     if (!InitStampante())
         return false;
-    SuperficieStampante superficie(statoStampante().StampanteSel);
+    PrinterSurface superficie(statoStampante().StampanteSel);
     ImpostaUscita(&superficie);
     StatoUscita& u = statoUscita();
     StampaEsito(u.PagWidth, u.PagHeight);

@@ -14,23 +14,23 @@ constexpr int kIntensita = 16;
 constexpr int kTipoAnab = 7;
 constexpr int kEsito = 24;
 
-CellaEsito cellaMira(const QString& verdetto) {
+OutcomeCell cellaMira(const QString& verdetto) {
     if (verdetto == QLatin1String("R"))
-        return {QStringLiteral("SI"), ColoreCella::Verde};
-    return {QStringLiteral("NO"), ColoreCella::Rosso};
+        return {QStringLiteral("SI"), CellColour::Green};
+    return {QStringLiteral("NO"), CellColour::Red};
 }
 
-CellaEsito cellaIntensita(const QString& valore, qint32 minimo, qint32 massimo) {
+OutcomeCell cellaIntensita(const QString& valore, qint32 minimo, qint32 massimo) {
     if (valore.isEmpty())
-        return {QStringLiteral(" -"), ColoreCella::Invariato};
+        return {QStringLiteral(" -"), CellColour::Unchanged};
     const std::optional<double> letto = NumeroLocale(valore);
     // The record holds digits only; anything else cannot be judged, so it is shown as it stands and
     // counts as a fail.
     if (!letto)
-        return {valore, ColoreCella::Rosso};
+        return {valore, CellColour::Red};
     const float P = float(*letto);
     const bool passa = P > float(minimo) && P < float(massimo);
-    return {NumeroInTesto(P / 1000.0f), passa ? ColoreCella::Verde : ColoreCella::Rosso};
+    return {NumeroInTesto(P / 1000.0f), passa ? CellColour::Green : CellColour::Red};
 }
 
 } // namespace
@@ -43,8 +43,8 @@ bool FascioSimmetrico() {
     return ValoreFar(kTipoAnab) == QLatin1String("#S");
 }
 
-std::array<CellaEsito, 12> CelleEsito() {
-    std::array<CellaEsito, 12> celle;
+std::array<OutcomeCell, 12> outcomeCells() {
+    std::array<OutcomeCell, 12> celle;
     for (int j = 0; j < 4; ++j) {
         celle[j] = cellaMira(ValoreFar(kVerticali + j));
         celle[4 + j] = cellaMira(ValoreFar(kOrizzontali + j));

@@ -77,7 +77,7 @@ bool InitStampante(EsitoInitStampante* esito) {
     };
     if (!SelezionaStampante())
         return risultato(EsitoInitStampante::NessunaStampante);
-    // The area a print on this printer can cover, as SuperficieStampante sets it up.
+    // The area a print on this printer can cover, as PrinterSurface sets it up.
     QPrinter printer(g_stampante.StampanteSel);
     paginaPredefinita(printer, g_stampante.StampanteSel);
     const QSizeF punti = printer.pageLayout().paintRect(QPageLayout::Point).size();
@@ -87,7 +87,7 @@ bool InitStampante(EsitoInitStampante* esito) {
     return risultato(EsitoInitStampante::Pronta);
 }
 
-SuperficieStampante::SuperficieStampante(const QPrinterInfo& stampante, const QString& titolo)
+PrinterSurface::PrinterSurface(const QPrinterInfo& stampante, const QString& titolo)
     : printer_(stampante, QPrinter::HighResolution), valida_(!stampante.isNull()) {
     paginaPredefinita(printer_, stampante);
     printer_.setDocName(titolo);
@@ -95,12 +95,12 @@ SuperficieStampante::SuperficieStampante(const QPrinterInfo& stampante, const QS
     ImpostaTratto(1, 0);
 }
 
-SuperficieStampante::~SuperficieStampante() {
+PrinterSurface::~PrinterSurface() {
     if (painter_.isActive())
         painter_.end();
 }
 
-bool SuperficieStampante::inizia() {
+bool PrinterSurface::inizia() {
     if (iniziato_)
         return painter_.isActive();
     iniziato_ = true;
@@ -117,17 +117,17 @@ bool SuperficieStampante::inizia() {
     return true;
 }
 
-void SuperficieStampante::ImpostaSfondoTrasparente(bool trasparente) {
+void PrinterSurface::ImpostaSfondoTrasparente(bool trasparente) {
     trasparente_ = trasparente;
     if (painter_.isActive())
         painter_.setBackgroundMode(trasparente ? Qt::TransparentMode : Qt::OpaqueMode);
 }
 
-void SuperficieStampante::ImpostaColoreTesto(quint32 colore) {
+void PrinterSurface::ImpostaColoreTesto(quint32 colore) {
     coloreTesto_ = ColoreRgb(colore);
 }
 
-void SuperficieStampante::ImpostaCarattere(const QString& nome, double punti, bool grassetto) {
+void PrinterSurface::ImpostaCarattere(const QString& nome, double punti, bool grassetto) {
     QFont carattere(nome);
     carattere.setPixelSize(std::max(1, qRound(punti * 20.0)));
     carattere.setBold(grassetto);
@@ -136,12 +136,12 @@ void SuperficieStampante::ImpostaCarattere(const QString& nome, double punti, bo
         painter_.setFont(carattere_);
 }
 
-QSizeF SuperficieStampante::MisuraTesto(const QString& testo) {
+QSizeF PrinterSurface::MisuraTesto(const QString& testo) {
     const QFontMetricsF metriche(carattere_, &printer_);
     return {metriche.horizontalAdvance(testo), metriche.height()};
 }
 
-void SuperficieStampante::ScriviTesto(double x, double y, const QString& testo) {
+void PrinterSurface::ScriviTesto(double x, double y, const QString& testo) {
     if (!inizia())
         return;
     const QFontMetricsF metriche(carattere_, &printer_);
@@ -149,14 +149,14 @@ void SuperficieStampante::ScriviTesto(double x, double y, const QString& testo) 
     painter_.drawText(QPointF(x, y + metriche.ascent()), testo);
 }
 
-void SuperficieStampante::ImpostaTratto(int spessore, int stile) {
+void PrinterSurface::ImpostaTratto(int spessore, int stile) {
     // The width is in device pixels, as a printer's line width is; the painter works in twips.
     tratto_.setWidthF(std::max(1, spessore) * kTwipsPerPollice / printer_.resolution());
     tratto_.setStyle(stileTratto(stile));
     tratto_.setCapStyle(Qt::SquareCap);
 }
 
-void SuperficieStampante::DisegnaLinea(double x1, double y1, double x2, double y2, quint32 colore) {
+void PrinterSurface::DisegnaLinea(double x1, double y1, double x2, double y2, quint32 colore) {
     if (!inizia())
         return;
     QPen tratto = tratto_;
@@ -165,7 +165,7 @@ void SuperficieStampante::DisegnaLinea(double x1, double y1, double x2, double y
     painter_.drawLine(QLineF(x1, y1, x2, y2));
 }
 
-bool SuperficieStampante::FineDocumento() {
+bool PrinterSurface::FineDocumento() {
     if (!iniziato_)
         return true;
     iniziato_ = false;

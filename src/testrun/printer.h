@@ -31,11 +31,11 @@ bool InitStampante(EsitoInitStampante* esito = nullptr);
 // Paints on a printer with one unit per twip, from the top-left corner of the printable area that the
 // printer's driver reports. The print job starts with the first thing drawn and is sent by FineDocumento
 // (or when the surface is destroyed). A null printer draws nothing.
-class SuperficieStampante : public Superficie {
+class PrinterSurface : public DrawingSurface {
 public:
-    explicit SuperficieStampante(const QPrinterInfo& stampante,
-                                 const QString& titolo = QStringLiteral("Lampavista"));
-    ~SuperficieStampante() override;
+    explicit PrinterSurface(const QPrinterInfo& stampante,
+                            const QString& titolo = QStringLiteral("Lampavista"));
+    ~PrinterSurface() override;
 
     void ImpostaSfondoTrasparente(bool trasparente) override;
     void ImpostaColoreTesto(quint32 colore) override;

@@ -2,7 +2,7 @@
 
 #include "testrun/frames.h"
 
-RicevitoreFrame::Evento RicevitoreFrame::RiceviByte(quint8 b) {
+FrameReceiver::Evento FrameReceiver::RiceviByte(quint8 b) {
     if (bytStsRx_ == 0) {
         if (b != LinkByte::STX)
             return Evento::Scartato;
@@ -34,6 +34,6 @@ QString TestoAutoSts(int stato, const QString& descrizione) {
 }
 
 QString TestoFrameTroppoLungo() {
-    return TestoAutoSts(
-        1, QStringLiteral("Frame più lungo di %1 byte: scartato").arg(RicevitoreFrame::DimBuffer));
+    return TestoAutoSts(1,
+                        QStringLiteral("Frame più lungo di %1 byte: scartato").arg(FrameReceiver::DimBuffer));
 }

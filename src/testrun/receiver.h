@@ -8,7 +8,7 @@
 
 #include <array>
 
-class RicevitoreFrame {
+class FrameReceiver {
 public:
     static constexpr int DimBuffer = 106;
 

@@ -64,13 +64,13 @@ QString ApplySettings(QSerialPort& port, const QString& text) {
 
 } // namespace
 
-PortaComm::PortaComm(QObject* parent) : QObject(parent) {
-    connect(&port_, &QSerialPort::readyRead, this, &PortaComm::onReadyRead);
-    connect(&port_, &QSerialPort::errorOccurred, this, &PortaComm::onError);
+SerialLink::SerialLink(QObject* parent) : QObject(parent) {
+    connect(&port_, &QSerialPort::readyRead, this, &SerialLink::onReadyRead);
+    connect(&port_, &QSerialPort::errorOccurred, this, &SerialLink::onError);
 }
 
-void PortaComm::onReadyRead() {
-    QPointer<PortaComm> self(this);
+void SerialLink::onReadyRead() {
+    QPointer<SerialLink> self(this);
     while (self && port_.isOpen() && port_.bytesAvailable() > 0) {
         LeggiBuffer(*this);
         if (modComm().gRxChunkLen == 0)
@@ -81,7 +81,7 @@ void PortaComm::onReadyRead() {
     }
 }
 
-void PortaComm::onError(QSerialPort::SerialPortError error) {
+void SerialLink::onError(QSerialPort::SerialPortError error) {
     if (error == QSerialPort::NoError || opening_)
         return;
     const QString description = port_.errorString();
@@ -116,7 +116,7 @@ QString DispositivoPorta(int num) {
 #endif
 }
 
-bool ApriPorta(PortaComm& porta) {
+bool ApriPorta(SerialLink& porta) {
     QSerialPort& port = porta.port_;
     const ModComm& m = modComm();
     const int num = m.gComm.Num;
@@ -162,18 +162,18 @@ bool ApriPorta(PortaComm& porta) {
     return true;
 }
 
-void ChiudiPorta(PortaComm& porta) {
+void ChiudiPorta(SerialLink& porta) {
     if (porta.seriale().isOpen())
         porta.seriale().close();
 }
 
-void LeggiBuffer(PortaComm& porta) {
+void LeggiBuffer(SerialLink& porta) {
     ModComm& m = modComm();
     m.gRxChunk = porta.seriale().read(32767);
     m.gRxChunkLen = qint16(m.gRxChunk.size());
 }
 
-bool InviaBuffer(PortaComm& porta, const QByteArray& dati) {
+bool InviaBuffer(SerialLink& porta, const QByteArray& dati) {
     QSerialPort& port = porta.port_;
     if (!port.isOpen()) {
         porta.errore_ = QStringLiteral("%1: porta non aperta").arg(porta.device_);

@@ -13,10 +13,10 @@
 class QWidget;
 
 // The serial control of one instrument window.
-class PortaComm : public QObject {
+class SerialLink : public QObject {
     Q_OBJECT
 public:
-    explicit PortaComm(QObject* parent = nullptr);
+    explicit SerialLink(QObject* parent = nullptr);
 
     bool isOpen() const { return port_.isOpen(); }
     // The device of the last ApriPorta.
@@ -36,8 +36,8 @@ private:
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
 
-    friend bool ApriPorta(PortaComm& porta);
-    friend bool InviaBuffer(PortaComm& porta, const QByteArray& dati);
+    friend bool ApriPorta(SerialLink& porta);
+    friend bool InviaBuffer(SerialLink& porta, const QByteArray& dati);
 
     QSerialPort port_;
     QString device_;
@@ -51,14 +51,14 @@ QString DispositivoPorta(int num);
 // Opens the port of gComm.Num and applies TestoImpostazioni(gComm). False on any failure (settings not
 // read, invalid port number, missing device, port in use, settings refused), with porta.errore() telling
 // the port and the cause; the port is then left closed. Shows nothing.
-bool ApriPorta(PortaComm& porta);
+bool ApriPorta(SerialLink& porta);
 // Closes the port when it is open.
-void ChiudiPorta(PortaComm& porta);
+void ChiudiPorta(SerialLink& porta);
 // Reads every byte waiting into modComm().gRxChunk and gRxChunkLen (at most 32767 at a time).
-void LeggiBuffer(PortaComm& porta);
+void LeggiBuffer(SerialLink& porta);
 // Empties the output buffer, then queues `dati` whole for sending. False (and porta.errore()) when the
 // port is not open or refuses the write.
-bool InviaBuffer(PortaComm& porta, const QByteArray& dati);
+bool InviaBuffer(SerialLink& porta, const QByteArray& dati);
 
 // The modal "Err Rs232" box of a trapped serial error, with an OK button.
 void MostraErrRs232(QWidget* parent, const QString& testo);

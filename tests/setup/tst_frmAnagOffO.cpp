@@ -369,7 +369,7 @@ void TestFrmAnagOffO::stampa() {
     QVERIFY(InitStampante());
     const QString titolo = QStringLiteral("lampavista-registry-%1").arg(QCoreApplication::applicationPid());
     {
-        SuperficieStampante superficie(statoStampante().StampanteSel, titolo);
+        PrinterSurface superficie(statoStampante().StampanteSel, titolo);
         ImpostaUscita(&superficie);
         StampaEsito(statoUscita().PagWidth, statoUscita().PagHeight);
         QVERIFY(superficie.FineDocumento());

@@ -5,7 +5,7 @@
 
 #include <QVector>
 
-class SuperficieRegistrata : public Superficie {
+class SuperficieRegistrata : public DrawingSurface {
 public:
     struct Testo {
         double x = 0; // top-left corner of the line box

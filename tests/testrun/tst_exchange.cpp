@@ -37,15 +37,15 @@ const QByteArray kIni = "[LAMPAVISTA]\r\nComm_Modello=KT5\r\nComm_Marca=Acme\r\n
 
 // One exchange and everything it asked of its window.
 struct Banco {
-    Scambio s;
+    Exchange s;
     QList<QByteArray> inviati;
     QList<short> terminati;
     int chiusure = 0;
 
     explicit Banco(quint8 modo) : s(modo) {
-        QObject::connect(&s, &Scambio::invia, [this](const QByteArray& f) { inviati << f; });
-        QObject::connect(&s, &Scambio::terminato, [this](short e) { terminati << e; });
-        QObject::connect(&s, &Scambio::chiusura, [this] { ++chiusure; });
+        QObject::connect(&s, &Exchange::invia, [this](const QByteArray& f) { inviati << f; });
+        QObject::connect(&s, &Exchange::terminato, [this](short e) { terminati << e; });
+        QObject::connect(&s, &Exchange::chiusura, [this] { ++chiusure; });
         s.Carica();
     }
     void avvia() { s.Avvia(true); }
@@ -129,7 +129,7 @@ void TestExchange::misuraDopoStati() {
     for (char stato : stati) {
         b.rispondi(QByteArray(1, stato));
         // The reply waits for the tick; the next command leaves on that very tick.
-        QCOMPARE(b.s.mStatoCom(), quint8(Scambio::comRisposta));
+        QCOMPARE(b.s.mStatoCom(), quint8(Exchange::comRisposta));
         const qsizetype prima = b.inviati.size();
         b.tick();
         QCOMPARE(b.inviati.size(), prima + 1);
@@ -185,7 +185,7 @@ void TestExchange::statoNonAmmesso() {
     b.risposta(QByteArray(1, stato));
     QCOMPARE(b.s.testo(), T(154));
     QCOMPARE(b.s.mEsito(), short(ntfCommFallito));
-    QCOMPARE(b.s.mStatoCom(), quint8(Scambio::comFinito));
+    QCOMPARE(b.s.mStatoCom(), quint8(Exchange::comFinito));
     QCOMPARE(b.s.intervallo(), 2000);
     QCOMPARE(b.inviati.size(), 1);
     b.tick();
@@ -232,7 +232,7 @@ void TestExchange::rispostaRifiutata() {
     b.avvia();
     for (const QByteArray& body : prima)
         b.risposta(body);
-    QCOMPARE(b.s.mStatoCom(), quint8(Scambio::comInAttesa));
+    QCOMPARE(b.s.mStatoCom(), quint8(Exchange::comInAttesa));
     const std::array<RisultatoFascio, 4> fasciPrima = misura().RisultatiFasci;
     b.ricevi(risposta);
     b.tick();
@@ -281,7 +281,7 @@ void TestExchange::ritentativiCondivisi() {
     QCOMPARE(b.s.mRitentativi(), short(6));
     for (int i = 0; i < 4; ++i)
         b.silenzio();
-    QCOMPARE(b.s.mStatoCom(), quint8(Scambio::comInAttesa));
+    QCOMPARE(b.s.mStatoCom(), quint8(Exchange::comInAttesa));
     b.silenzio();
     QCOMPARE(b.s.mRitentativi(), short(11));
     QCOMPARE(b.s.testo(), T(153));
@@ -338,7 +338,7 @@ void TestExchange::chiusuraDopoScritturaConfermata() {
     b.risposta("\xff");
     // The identity write was acknowledged; the operator write is under way when the button is pressed.
     QCOMPARE(b.inviati.last().at(4), char(0x80));
-    QCOMPARE(b.s.mStatoCom(), quint8(Scambio::comInAttesa));
+    QCOMPARE(b.s.mStatoCom(), quint8(Exchange::comInAttesa));
     b.s.Interrompi();
     QCOMPARE(b.s.mEsito(), short(ntfCommOk));
     // Nothing more is sent or judged after the close.
@@ -476,7 +476,7 @@ void TestExchange::frameTroppoLungo() {
     const QStringList errori = b.ricevi(lungo);
     QCOMPARE(errori, QStringList{TestoFrameTroppoLungo()});
     // The frame is dropped; the exchange keeps waiting and takes the next good reply.
-    QCOMPARE(b.s.mStatoCom(), quint8(Scambio::comInAttesa));
+    QCOMPARE(b.s.mStatoCom(), quint8(Exchange::comInAttesa));
     b.risposta("4");
     QCOMPARE(b.inviati.last(), kMisura);
 }

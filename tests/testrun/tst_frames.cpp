@@ -27,17 +27,17 @@ struct Feed {
     int overflows = 0;
     int dropped = 0;
 };
-Feed FeedBytes(RicevitoreFrame& rx, const QByteArray& bytes) {
+Feed FeedBytes(FrameReceiver& rx, const QByteArray& bytes) {
     Feed f;
     for (char c : bytes) {
         switch (rx.RiceviByte(quint8(c))) {
-        case RicevitoreFrame::Evento::Completo:
+        case FrameReceiver::Evento::Completo:
             f.frames << FrameCompleto(rx.mRxBuf()).toByteArray();
             break;
-        case RicevitoreFrame::Evento::TroppoLungo:
+        case FrameReceiver::Evento::TroppoLungo:
             ++f.overflows;
             break;
-        case RicevitoreFrame::Evento::Scartato:
+        case FrameReceiver::Evento::Scartato:
             ++f.dropped;
             break;
         default:
@@ -183,10 +183,10 @@ void TestFrames::valoreConEtx() {
                                                                                  "C", "D", "E", "F"}));
     QCOMPARE(frame.mid(5, 3), QByteArray("A\x03"
                                          "B"));
-    RicevitoreFrame rx;
+    FrameReceiver rx;
     QList<QByteArray> frames;
     for (char c : frame)
-        if (rx.RiceviByte(quint8(c)) == RicevitoreFrame::Evento::Completo)
+        if (rx.RiceviByte(quint8(c)) == FrameReceiver::Evento::Completo)
             frames << FrameCompleto(rx.mRxBuf()).toByteArray();
     QCOMPARE(frames, QList<QByteArray>{Hex("024142436041"
                                            "03")});
@@ -260,7 +260,7 @@ void TestFrames::receiver() {
     QFETCH(QList<QByteArray>, frames);
     QFETCH(int, overflows);
     QFETCH(int, state);
-    RicevitoreFrame rx;
+    FrameReceiver rx;
     const Feed f = FeedBytes(rx, stream);
     QCOMPARE(f.frames, frames);
     QCOMPARE(f.overflows, overflows);
@@ -268,7 +268,7 @@ void TestFrames::receiver() {
 }
 
 void TestFrames::receiverKeepsLongFrameTail() {
-    RicevitoreFrame rx;
+    FrameReceiver rx;
     const QByteArray measurement = BuildFrame("0600OO1200OO0600OO1200OO");
     QCOMPARE(measurement.size(), 30);
     const QByteArray status4 = Hex("02414243343203");
@@ -285,8 +285,8 @@ void TestFrames::receiverKeepsLongFrameTail() {
 }
 
 void TestFrames::receiverEvents() {
-    using E = RicevitoreFrame::Evento;
-    RicevitoreFrame rx;
+    using E = FrameReceiver::Evento;
+    FrameReceiver rx;
     QCOMPARE(rx.RiceviByte(0x41), E::Scartato);
     QCOMPARE(rx.RiceviByte(0x02), E::Iniziato);
     QCOMPARE(rx.mRx(), 1);

@@ -8,7 +8,7 @@
 #include <QLocale>
 #include <QTest>
 
-Q_DECLARE_METATYPE(ColoreCella)
+Q_DECLARE_METATYPE(CellColour)
 
 namespace {
 
@@ -81,26 +81,26 @@ void TestOutcome::verdetto() {
 void TestOutcome::mira_data() {
     QTest::addColumn<QString>("verdetto");
     QTest::addColumn<QString>("testo");
-    QTest::addColumn<ColoreCella>("colore");
+    QTest::addColumn<CellColour>("colore");
     QTest::newRow("R") << "R"
-                       << "SI" << ColoreCella::Verde;
+                       << "SI" << CellColour::Green;
     QTest::newRow("I") << "I"
-                       << "NO" << ColoreCella::Rosso;
+                       << "NO" << CellColour::Red;
     QTest::newRow("empty") << ""
-                           << "NO" << ColoreCella::Rosso;
+                           << "NO" << CellColour::Red;
     QTest::newRow("lower-case r") << "r"
-                                  << "NO" << ColoreCella::Rosso;
+                                  << "NO" << CellColour::Red;
 }
 
 void TestOutcome::mira() {
     QFETCH(QString, verdetto);
     QFETCH(QString, testo);
-    QFETCH(ColoreCella, colore);
+    QFETCH(CellColour, colore);
     QVector<CampoFar>& campi = recordEsito().gCampiFar;
     campi.resize(30);
     for (int k = 8; k <= 15; ++k)
         campi[k].Valore = verdetto;
-    const auto celle = CelleEsito();
+    const auto celle = outcomeCells();
     for (int k = 0; k < 8; ++k) {
         QCOMPARE(celle[k].Testo, testo);
         QCOMPARE(celle[k].Colore, colore);
@@ -111,12 +111,12 @@ void TestOutcome::colonne() {
     // One pass per row, in a different column each: the cells follow the record's order
     // (dipped right, dipped left, main right, main left).
     record({{8, "R"}, {13, "R"}, {16, "45000"}, {17, ""}, {18, "120000"}, {19, "100"}});
-    const auto celle = CelleEsito();
+    const auto celle = outcomeCells();
     QStringList testi;
     for (const auto& c : celle)
         testi << c.Testo;
     QCOMPARE(testi, QStringList({"SI", "NO", "NO", "NO", "NO", "SI", "NO", "NO", "45", " -", "120", "0.1"}));
-    QCOMPARE(celle[11].Colore, ColoreCella::Rosso);
+    QCOMPARE(celle[11].Colore, CellColour::Red);
 }
 
 void TestOutcome::intensita_data() {
@@ -124,34 +124,34 @@ void TestOutcome::intensita_data() {
     QTest::addColumn<int>("colonna");
     QTest::addColumn<QString>("valore");
     QTest::addColumn<QString>("testo");
-    QTest::addColumn<ColoreCella>("colore");
+    QTest::addColumn<CellColour>("colore");
     // Dipped-beam limits 3750 and 90000, main-beam limits 20000 and 150000: a pass lies strictly between.
     QTest::newRow("45000") << "C" << 0 << "45000"
-                           << "45" << ColoreCella::Verde;
+                           << "45" << CellColour::Green;
     QTest::newRow("upper limit") << "C" << 1 << "90000"
-                                 << "90" << ColoreCella::Rosso;
+                                 << "90" << CellColour::Red;
     QTest::newRow("lower limit") << "C" << 0 << "3750"
-                                 << "3.75" << ColoreCella::Rosso;
+                                 << "3.75" << CellColour::Red;
     QTest::newRow("just above") << "C" << 1 << "3800"
-                                << "3.8" << ColoreCella::Verde;
+                                << "3.8" << CellColour::Green;
     QTest::newRow("empty") << "C" << 0 << ""
-                           << " -" << ColoreCella::Invariato;
+                           << " -" << CellColour::Unchanged;
     QTest::newRow("main lower limit") << "C" << 2 << "20000"
-                                      << "20" << ColoreCella::Rosso;
+                                      << "20" << CellColour::Red;
     QTest::newRow("main, dipped upper limit") << "C" << 3 << "90000"
-                                              << "90" << ColoreCella::Verde;
+                                              << "90" << CellColour::Green;
     QTest::newRow("main upper limit") << "C" << 2 << "150000"
-                                      << "150" << ColoreCella::Rosso;
+                                      << "150" << CellColour::Red;
     QTest::newRow("fraction, point") << "C" << 2 << "123400"
-                                     << "123.4" << ColoreCella::Verde;
+                                     << "123.4" << CellColour::Green;
     QTest::newRow("fraction, comma") << "it_IT" << 2 << "123400"
-                                     << "123,4" << ColoreCella::Verde;
+                                     << "123,4" << CellColour::Green;
     QTest::newRow("largest reading") << "it_IT" << 3 << "999900"
-                                     << "999,9" << ColoreCella::Rosso;
+                                     << "999,9" << CellColour::Red;
     QTest::newRow("zero") << "C" << 0 << "0"
-                          << "0" << ColoreCella::Rosso;
+                          << "0" << CellColour::Red;
     QTest::newRow("not a number") << "C" << 0 << "abc"
-                                  << "abc" << ColoreCella::Rosso;
+                                  << "abc" << CellColour::Red;
 }
 
 void TestOutcome::intensita() {
@@ -159,10 +159,10 @@ void TestOutcome::intensita() {
     QFETCH(int, colonna);
     QFETCH(QString, valore);
     QFETCH(QString, testo);
-    QFETCH(ColoreCella, colore);
+    QFETCH(CellColour, colore);
     QLocale::setDefault(QLocale(locale));
     record({{16 + colonna, valore}});
-    const CellaEsito c = CelleEsito()[8 + colonna];
+    const OutcomeCell c = outcomeCells()[8 + colonna];
     QCOMPARE(c.Testo, testo);
     QCOMPARE(c.Colore, colore);
 }

@@ -203,7 +203,7 @@ void TestPrinter::stampaReale() {
 
     short alto = 0, largoTitolo = 0, altoCentro = 0, largoCentro = 0;
     {
-        SuperficieStampante stampante(statoStampante().StampanteSel, titolo_);
+        PrinterSurface stampante(statoStampante().StampanteSel, titolo_);
         ImpostaUscita(&stampante);
         ImpostaFont(alto, largoTitolo, 1, 12, QStringLiteral("Arial"), QStringLiteral("Rapporto"));
         QVERIFY(alto > 0 && largoTitolo > 0);

@@ -81,22 +81,22 @@ using Simulator = SimProcess;
 // The program's side: a settings file, the port and a receiver fed from it.
 struct Program {
     ProgramFolder folder;
-    PortaComm porta;
-    RicevitoreFrame rx;
+    SerialLink porta;
+    FrameReceiver rx;
     QByteArray received;
     QList<QByteArray> frames;
     int overflows = 0;
 
     explicit Program(const QByteArray& ini = kComm) : folder(ini) {
         ReimpostaComm();
-        QObject::connect(&porta, &PortaComm::bytesReceived, &porta, [this](const QByteArray& chunk) {
+        QObject::connect(&porta, &SerialLink::bytesReceived, &porta, [this](const QByteArray& chunk) {
             received += chunk;
             for (char c : chunk) {
                 switch (rx.RiceviByte(quint8(c))) {
-                case RicevitoreFrame::Evento::Completo:
+                case FrameReceiver::Evento::Completo:
                     frames << FrameCompleto(rx.mRxBuf()).toByteArray();
                     break;
-                case RicevitoreFrame::Evento::TroppoLungo:
+                case FrameReceiver::Evento::TroppoLungo:
                     ++overflows;
                     break;
                 default:
@@ -463,7 +463,7 @@ void TestSerialLink::chiusuraLinea() {
     PointPortAt(1, sim.link());
     Program program;
     QVERIFY(program.open());
-    QSignalSpy lineError(&program.porta, &PortaComm::lineError);
+    QSignalSpy lineError(&program.porta, &SerialLink::lineError);
 
     QVERIFY(InviaBuffer(program.porta, PreparaComando(Command::Status, {})));
     QTRY_COMPARE(program.frames.size(), 1);

@@ -130,10 +130,10 @@ private:
         }
         for (ssize_t i = 0; i < n && master_ >= 0; ++i) {
             switch (receiver_.RiceviByte(quint8(buf[i]))) {
-            case RicevitoreFrame::Evento::Completo:
+            case FrameReceiver::Evento::Completo:
                 onFrame(FrameCompleto(receiver_.mRxBuf()).toByteArray());
                 break;
-            case RicevitoreFrame::Evento::TroppoLungo:
+            case FrameReceiver::Evento::TroppoLungo:
                 log(QStringLiteral("# overlong frame dropped: RX %1").arg(HexStringa(receiver_.mRxBuf())));
                 break;
             default:
@@ -223,7 +223,7 @@ private:
     QString device_;
     QSocketNotifier* notifier_ = nullptr;
     QSocketNotifier* writable_ = nullptr;
-    RicevitoreFrame receiver_;
+    FrameReceiver receiver_;
     QByteArray out_;
     qint64 floodLeft_ = 0;
     bool flooding_ = false;
