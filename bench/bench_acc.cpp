@@ -58,7 +58,7 @@ void BM_ValidateThreeChecks(benchmark::State& state) {
         errori += ControllaSintassiMctc(files().acc, erroriSintassi);
         InitCampi(campi, kLastAcceptanceRow);
         fillAcceptanceRows(campi, files().acc);
-        loadRowValues(campi, kLastAcceptanceRow, IniSnapshot(files().acc));
+        loadRowValues(campi, kLastAcceptanceRow, IniSnapshot(files().acc, kAcceptanceRules), {});
         errori += ControllaDati(campi, messaggi, rosse);
         errori += VerificaControlloVisivo(files().acc, visivo);
         if (errori != -2)

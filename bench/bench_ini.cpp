@@ -1,7 +1,6 @@
 // Loading the 160 MCTC texts against one plain read and parse of the same file: the loader must stay
 // within a small multiple of the latter (re-reading the file per key would cost about 160 times).
 #include "base/ini.h"
-#include "base/state.h"
 
 #include <QFile>
 #include <QHash>
@@ -19,7 +18,6 @@ struct LanguageFile {
     LanguageFile() {
         path = dir.filePath("lingueMCTC.ini");
         ScriviFileLingua(path);
-        stato().LinguaSel = "DE";
     }
 };
 
@@ -37,7 +35,7 @@ BENCHMARK(BM_ReadAndParseOnce);
 void BM_CaricaLingua(benchmark::State& state) {
     QStringList arr;
     for (auto _ : state) {
-        CaricaLingua(file().path, 159, arr);
+        CaricaLingua(file().path, QStringLiteral("DE"), 159, arr);
         benchmark::DoNotOptimize(arr);
     }
 }
@@ -47,7 +45,7 @@ void BM_LeggiIniPerKey(benchmark::State& state) {
     QString v;
     for (auto _ : state) {
         for (int i = 0; i <= 159; ++i)
-            LeggiIni(file().path, stato().LinguaSel, Format000(i), v);
+            LeggiIni(file().path, QStringLiteral("DE"), Format000(i), v);
         benchmark::DoNotOptimize(v);
     }
 }

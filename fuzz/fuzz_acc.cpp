@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QVector<tCampo> campi;
     InitCampi(campi, kLastAcceptanceRow);
     fillAcceptanceRows(campi, file);
-    loadRowValues(campi, kLastAcceptanceRow, snapshot);
+    loadRowValues(campi, kLastAcceptanceRow, snapshot, {});
     QStringList messaggi;
     QList<int> rosse;
     check(ControllaDati(campi, messaggi, rosse) == messaggi.size() && rosse.size() <= messaggi.size());

@@ -4,7 +4,6 @@
 // ScriviIni makes before its atomic save), so each input costs no disk flush.
 #include "base/ansi.h"
 #include "base/ini.h"
-#include "base/state.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -41,9 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LeggiIniDati(bytes, section, key, fromMemory);
     if (value != fromMemory)
         std::abort();
-    stato().LinguaSel = section;
     QStringList arr;
-    CaricaLingua(path, 20, arr);
+    CaricaLingua(path, section, 20, arr);
 
     if (!section.isEmpty() && !key.isEmpty() && !section.contains(QLatin1Char(']')) &&
         !key.contains(QLatin1Char('=')) && !key.contains(QLatin1Char('\n')) &&

@@ -19,6 +19,7 @@
 #include "testrun/printTables.h"
 #include "widgets/dlgPwd.h"
 #include "widgets/frmMsg.h"
+#include "widgets/screen.h"
 #include "widgets/twips.h"
 #include "widgets/windows.h"
 
@@ -206,7 +207,7 @@ void frmMain::MostraAbout() {
 
 void frmMain::AvviaMisura() {
     Stato& s = stato();
-    CaricaLingua(s.FileLingue, 67, s.strLingua);
+    CaricaLingua(s.FileLingue, s.LinguaSel, 67, s.strLingua);
     if (!EsistePercorso(s.PathDati, kAttrCartella)) {
         MostraMsg(kMsgATempo, kMsgModale, false, kColoreSfondo, kMsgDurata, TestoGen(4));
         std::_Exit(1);
@@ -248,7 +249,7 @@ void frmMain::formSetup_Notifica(short& codice, const QVariant& param) {
         formSetup.clear();
         break;
     case frmSetupO::ntfCambioLingua:
-        CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
+        CaricaLingua(stato().FileLingueMctc, stato().LinguaSel, 159, stato().strLinguaMctc);
         AggiornaCaption();
         break;
     case frmSetupO::ntfCambioMctc:

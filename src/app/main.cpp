@@ -1,8 +1,8 @@
-// Start-up: one instance per program folder, the settings and language files present, the options
-// that hold for the whole run, then the main window.
+// Start-up: one instance per program folder, the settings and language files present and within their
+// bound, the options that hold for the whole run, then the main window.
 #include "app/frmMain.h"
+#include "app/programStart.h"
 #include "base/files.h"
-#include "base/ini.h"
 #include "base/startup.h"
 #include "base/state.h"
 #include "widgets/frmMsg.h"
@@ -44,12 +44,9 @@ std::unique_ptr<QLockFile> BloccaIstanza(const QString& pathApp) {
     return lock->tryLock(0) ? std::move(lock) : nullptr;
 }
 
-void RichiediFile(const QString& path) {
-    if (EsistePercorso(path, kAttrNormale))
-        return;
-    MostraMsg(kMsgATempo, kMsgModale, false, kColoreSfondo, kMsgDurata,
-              QStringLiteral("Setup File not Found\r\n (") + QDir::toNativeSeparators(path) +
-                  QStringLiteral(")"));
+// A file of the program that cannot serve: the message, then the end.
+[[noreturn]] void Rifiuta(const QString& messaggio) {
+    MostraMsg(kMsgATempo, kMsgModale, false, kColoreSfondo, kMsgDurata, messaggio);
     TerminaSubito(1);
 }
 
@@ -69,10 +66,11 @@ int main(int argc, char** argv) {
 
     // Temporary files of a settings write cut short (a crash, a power cut) are left-overs now.
     RimuoviTemporanei(s.FileIni);
-    RichiediFile(s.FileIni);
-    RichiediFile(s.FileLingue);
-
-    LeggiImpostazioniAvvio();
+    // The settings file is read once here and handed down.
+    const StartupFiles files = OpenStartupFiles(s.FileIni, s.FileLingue, s.FileLingueMctc);
+    if (!files.refusal.isEmpty())
+        Rifiuta(files.refusal);
+    ApplyStartupSettings(files.settings);
 
     auto* main = new frmMain;
     main->setAttribute(Qt::WA_DeleteOnClose);

@@ -16,7 +16,7 @@ void InitCampi(QVector<tCampo>& campi, int ultimo) {
     }
 }
 
-void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini) {
+void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini, const QString& cartellaAcc) {
     std::map<QString, IniSnapshot> others;
     for (int i = 0; i <= ultimo && i < campi.size(); ++i) {
         tCampo& c = campi[i];
@@ -26,7 +26,8 @@ void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini) {
             continue;
         const IniSnapshot* source = &ini;
         if (c.FileOrigine != ini.file())
-            source = &others.try_emplace(c.FileOrigine, c.FileOrigine).first->second;
+            source = &others.try_emplace(c.FileOrigine, c.FileOrigine, RulesFor(c.FileOrigine, cartellaAcc))
+                          .first->second;
         source->Leggi(c.Sezione, c.Chiave, c.Valore);
     }
 }

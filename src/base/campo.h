@@ -38,5 +38,6 @@ void InitCampi(QVector<tCampo>& campi, int ultimo);
 
 // The values of rows 0..ultimo: a row that names a key and a source file gets the key's value from that
 // file, as LeggiIni would; every other row becomes empty. Rows whose source file is the one `ini` was
-// read from are answered by it; any other source file is read once.
-void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini);
+// read from are answered by it; any other source file is read once, by the rules RulesFor (files.h)
+// gives it against the acceptance folder `cartellaAcc`.
+void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini, const QString& cartellaAcc);

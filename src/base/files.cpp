@@ -1,16 +1,17 @@
 #include "base/files.h"
 
 #include "base/ansi.h"
-#include "base/state.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +73,10 @@ bool leggiFino(int fd, qint64 massimo, QByteArray& dati, QString* errore) {
     return true;
 }
 
+QString troppoGrande(qint64 limite) {
+    return QStringLiteral("larger than %1 bytes").arg(limite);
+}
+
 QString cartellaDi(const QString& percorso) {
     return QDir::cleanPath(QFileInfo(percorso).path());
 }
@@ -110,51 +115,63 @@ bool scriviTutto(int fd, const QByteArray& data) {
 
 } // namespace
 
-RegoleLettura RegolePer(const QString& percorso) {
-    const QString& acc = stato().gCartellaAcc;
-    if (!acc.isEmpty() && cartellaDi(percorso) == QDir::cleanPath(acc))
-        return kRegoleAcc;
-    return {};
+ReadRules RulesFor(const QString& percorso, const QString& acceptanceFolder) {
+    if (!acceptanceFolder.isEmpty() && cartellaDi(percorso) == QDir::cleanPath(acceptanceFolder))
+        return kAcceptanceRules;
+    return kSettingsRules;
 }
 
-Lettura LeggiFileRegolare(const QString& percorso, QByteArray& dati, RegoleLettura regole, QString* errore) {
+ReadResult CheckRegularFile(const QString& percorso, ReadRules regole, QString* errore) {
+    struct stat st {};
+    const int fd = apriRegolare(percorso, regole.followLinks, st, errore);
+    if (fd < 0)
+        return ReadResult::Unreadable;
+    ::close(fd);
+    if (regole.limit >= 0 && st.st_size > regole.limit) {
+        imposta(errore, troppoGrande(regole.limit));
+        return ReadResult::TooLarge;
+    }
+    return st.st_size == 0 ? ReadResult::Empty : ReadResult::Read;
+}
+
+ReadResult ReadRegularFile(const QString& percorso, QByteArray& dati, ReadRules regole, QString* errore) {
     dati.clear();
     struct stat st {};
-    const int fd = apriRegolare(percorso, regole.seguiCollegamenti, st, errore);
+    const int fd = apriRegolare(percorso, regole.followLinks, st, errore);
     if (fd < 0)
-        return Lettura::Illeggibile;
-    if (regole.limite >= 0 && st.st_size > regole.limite) {
-        imposta(errore, QStringLiteral("larger than %1 bytes").arg(regole.limite));
+        return ReadResult::Unreadable;
+    if (regole.limit >= 0 && st.st_size > regole.limit) {
+        imposta(errore, troppoGrande(regole.limit));
         ::close(fd);
-        return Lettura::TroppoGrande;
+        return ReadResult::TooLarge;
     }
     // The file may grow after fstat: one byte beyond the bound tells.
-    const qint64 massimo = regole.limite >= 0 ? regole.limite + 1 : std::numeric_limits<qint64>::max();
-    if (regole.limite < 0)
-        dati.reserve(qsizetype(st.st_size));
+    const qint64 massimo = regole.limit >= 0 ? regole.limit + 1 : std::numeric_limits<qint64>::max();
+    dati.reserve(qsizetype(st.st_size));
     const bool ok = leggiFino(fd, massimo, dati, errore);
     ::close(fd);
     if (!ok)
-        return Lettura::Illeggibile;
-    if (regole.limite >= 0 && dati.size() > regole.limite) {
+        return ReadResult::Unreadable;
+    if (regole.limit >= 0 && dati.size() > regole.limit) {
         dati.clear();
-        imposta(errore, QStringLiteral("larger than %1 bytes").arg(regole.limite));
-        return Lettura::TroppoGrande;
+        imposta(errore, troppoGrande(regole.limit));
+        return ReadResult::TooLarge;
     }
-    return dati.isEmpty() ? Lettura::Vuoto : Lettura::Letto;
+    return dati.isEmpty() ? ReadResult::Empty : ReadResult::Read;
 }
 
-Lettura LeggiInizioFile(const QString& percorso, qint64 n, QByteArray& dati, RegoleLettura regole) {
+ReadResult ReadFileStart(const QString& percorso, qint64 n, QByteArray& dati, ReadRules regole) {
     dati.clear();
     struct stat st {};
-    const int fd = apriRegolare(percorso, regole.seguiCollegamenti, st, nullptr);
+    const int fd = apriRegolare(percorso, regole.followLinks, st, nullptr);
     if (fd < 0)
-        return Lettura::Illeggibile;
+        return ReadResult::Unreadable;
+    dati.reserve(qsizetype(std::min<qint64>(n, st.st_size)));
     const bool ok = leggiFino(fd, n, dati, nullptr);
     ::close(fd);
     if (!ok)
-        return Lettura::Illeggibile;
-    return dati.isEmpty() ? Lettura::Vuoto : Lettura::Letto;
+        return ReadResult::Unreadable;
+    return dati.isEmpty() ? ReadResult::Empty : ReadResult::Read;
 }
 
 bool EliminaFileRegolare(const QString& percorso, QString* errore) {
@@ -274,9 +291,9 @@ bool EsistePercorso(const QString& percorso, int attributi) {
     return info.isFile() && !info.isHidden();
 }
 
-qint64 LeggiFile(const QString& percorso, QString& testo) {
+qint64 LeggiFile(const QString& percorso, QString& testo, ReadRules regole) {
     QByteArray data;
-    if (LeggiFileRegolare(percorso, data, RegolePer(percorso)) != Lettura::Letto)
+    if (ReadRegularFile(percorso, data, regole) != ReadResult::Read)
         return -1;
     testo += DaAnsi(data);
     return data.size();

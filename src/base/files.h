@@ -1,7 +1,7 @@
 #pragma once
 // File-system helpers: whether a path exists as a file or folder, a whole file read as text, reading a
-// file without blocking and without being led out of its folder, and replacing a file atomically
-// through a temporary file whose name says what it is.
+// file without blocking, without being led out of its folder and within a size bound, and replacing a
+// file atomically through a temporary file whose name says what it is.
 //
 // The acceptance folder is often a share that other machines write to. A name listed there may have
 // become a pipe, a device, a link or a huge file by the time it is read: files of that folder are opened
@@ -17,40 +17,54 @@ constexpr int kAttrCartella = 16; // an existing folder
 // kAttrNormale: `percorso` is a normal file. kAttrCartella: `percorso` is an existing folder.
 bool EsistePercorso(const QString& percorso, int attributi);
 
-// Appends the file's bytes (one character each) to `testo`; returns the byte count, -1 for an empty or
-// unreadable file (testo unchanged).
-qint64 LeggiFile(const QString& percorso, QString& testo);
-
 // Acceptance files are a few kilobytes; a larger one is refused without being read.
 constexpr qint64 kMaxFileAcc = 1024 * 1024;
+// The settings and language files are a few kilobytes too (the shipped ones 1 to 13 KB). This bound is
+// some eighty times the largest, and a file of its size is parsed in milliseconds, so a window that
+// still reads such a file once per key stays responsive; only a file gone wrong comes near it.
+constexpr qint64 kMaxSettingsFile = 1024 * 1024;
 
-enum class Lettura {
-    Letto,        // the whole file (or the prefix asked for) is in `dati`
-    Vuoto,        // a regular file of no bytes
-    Illeggibile,  // missing, not a regular file, a link refused, or a read error
-    TroppoGrande, // larger than the bound: nothing read
+enum class ReadResult {
+    Read,       // the whole file (or the prefix asked for) is in `dati`
+    Empty,      // a regular file of no bytes
+    Unreadable, // missing, not a regular file, a link refused, or a read error
+    TooLarge,   // larger than the bound: nothing read
 };
 
-struct RegoleLettura {
-    bool seguiCollegamenti = true; // false: a symbolic link is refused, whatever it points to
-    qint64 limite = -1;            // a larger file is refused unread; -1: no bound
+// How a file is read. The callers choose: the file layer knows nothing of which folder is which.
+struct ReadRules {
+    bool followLinks = true; // false: a symbolic link is refused, whatever it points to
+    qint64 limit = -1;       // a larger file is refused unread; -1: no bound
+    // For key lookups only (LeggiIni, IniSnapshot, CaricaLingua): a file above the bound is read up to
+    // the bound instead of not at all. A write never takes a cut file for the whole one.
+    bool lookupsReadPrefix = false;
 };
 
 // Files of the acceptance folder: no link followed, at most kMaxFileAcc bytes.
-constexpr RegoleLettura kRegoleAcc{false, kMaxFileAcc};
+constexpr ReadRules kAcceptanceRules{false, kMaxFileAcc, false};
+// The program's own files (settings, language and template files): links followed, as an installer may
+// link them elsewhere; lookups read no more than kMaxSettingsFile bytes.
+constexpr ReadRules kSettingsRules{true, kMaxSettingsFile, true};
 
-// kRegoleAcc for a file directly in the acceptance folder (gCartellaAcc); for any other file (the
-// settings, language and template files of the program's own folders) links are followed, no bound.
-RegoleLettura RegolePer(const QString& percorso);
+// kAcceptanceRules for a file directly in `acceptanceFolder` (empty: none), kSettingsRules otherwise.
+ReadRules RulesFor(const QString& percorso, const QString& acceptanceFolder);
 
 // Reads the file whole into `dati`. It is opened without blocking (a pipe or device can never hold the
-// caller) and read only when the opened entry is a regular file. After a read error `dati` holds what was
-// read before it. `errore`, when given, receives the cause of anything but Letto and Vuoto.
-Lettura LeggiFileRegolare(const QString& percorso, QByteArray& dati, RegoleLettura regole,
-                          QString* errore = nullptr);
+// caller) and read only when the opened entry is a regular file; a file above the bound, as the opened
+// descriptor gives its size, is not read at all. After a read error `dati` holds what was read before
+// it. `errore`, when given, receives the cause of anything but Read and Empty.
+ReadResult ReadRegularFile(const QString& percorso, QByteArray& dati, ReadRules regole,
+                           QString* errore = nullptr);
 // At most the first `n` bytes of the file, by the same rules; the bound of `regole` is not applied, as
 // only the prefix is read.
-Lettura LeggiInizioFile(const QString& percorso, qint64 n, QByteArray& dati, RegoleLettura regole);
+ReadResult ReadFileStart(const QString& percorso, qint64 n, QByteArray& dati, ReadRules regole);
+// What ReadRegularFile would answer, from opening the file and asking its descriptor for its size;
+// nothing is read. `errore` as for ReadRegularFile.
+ReadResult CheckRegularFile(const QString& percorso, ReadRules regole, QString* errore = nullptr);
+
+// Appends the file's bytes (one character each) to `testo`; returns the byte count, -1 for an empty or
+// unreadable file, or one above the bound of `regole` (testo unchanged).
+qint64 LeggiFile(const QString& percorso, QString& testo, ReadRules regole = kSettingsRules);
 
 // Deletes the entry when it is a regular file; a link, pipe, device or folder is left alone.
 bool EliminaFileRegolare(const QString& percorso, QString* errore = nullptr);

@@ -2,7 +2,6 @@
 
 #include "base/ansi.h"
 #include "base/files.h"
-#include "base/state.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -25,6 +24,10 @@ QByteArrayView trimmed(QByteArrayView v) {
     while (!v.isEmpty() && isBlank(v.back()))
         v.chop(1);
     return v;
+}
+
+bool endsLine(char c) {
+    return c == '\r' || c == '\n';
 }
 
 // One line of the file without its line end; `next` is the offset of the following line.
@@ -64,10 +67,6 @@ private:
     qsizetype cr_ = -1;
     qsizetype lf_ = -1;
 };
-
-bool endsLine(char c) {
-    return c == '\r' || c == '\n';
-}
 
 // The name of a section header line, or nothing when the line is not one.
 std::optional<QByteArrayView> sectionName(QByteArrayView line) {
@@ -119,19 +118,34 @@ template <typename F> void forEachKey(const QByteArray& data, const QString& sez
     }
 }
 
-// Never blocks on a pipe or device; a file of the acceptance folder is read only as a regular file
-// there, within its size bound (base/files.h).
-QByteArray readAll(const QString& path) {
+// Never blocks on a pipe or device, never follows a link the rules refuse, and never reads more than
+// their bound: a file above it is read up to the bound when the rules let lookups do so, and not at all
+// otherwise. The line the bound cuts is dropped, so no half of a line is taken for a key and its value.
+ReadResult readForLookup(const QString& path, const ReadRules& rules, QByteArray& data) {
+    const ReadResult result = ReadRegularFile(path, data, rules);
+    if (result == ReadResult::TooLarge && rules.lookupsReadPrefix) {
+        ReadFileStart(path, rules.limit, data, rules);
+        qsizetype end = data.size();
+        while (end > 0 && !endsLine(data.at(end - 1)))
+            --end;
+        data.truncate(end);
+    } else if (result != ReadResult::Read) {
+        data.clear();
+    }
+    return result;
+}
+
+QByteArray readAll(const QString& path, const ReadRules& rules) {
     QByteArray data;
-    if (LeggiFileRegolare(path, data, RegolePer(path)) != Lettura::Letto)
-        return {};
+    readForLookup(path, rules, data);
     return data;
 }
 
 } // namespace
 
-bool LeggiIni(const QString& file, const QString& sezione, const QString& chiave, QString& valore) {
-    return LeggiIniDati(readAll(file), sezione, chiave, valore);
+bool LeggiIni(const QString& file, const QString& sezione, const QString& chiave, QString& valore,
+              ReadRules regole) {
+    return LeggiIniDati(readAll(file, regole), sezione, chiave, valore);
 }
 
 bool LeggiIniDati(const QByteArray& data, const QString& sezione, const QString& chiave, QString& valore) {
@@ -146,11 +160,14 @@ bool LeggiIniDati(const QByteArray& data, const QString& sezione, const QString&
 }
 
 bool ScriviIni(const QString& file, const QString& sezione, const QString& chiave, const QString& valore,
-               QString* errore) {
+               QString* errore, ReadRules regole) {
+    // The whole file or nothing: a write over a cut or half-read file would lose the rest of it.
     QByteArray data;
-    if (QFileInfo::exists(file) &&
-        LeggiFileRegolare(file, data, RegolePer(file), errore) == Lettura::Illeggibile)
-        return false;
+    if (QFileInfo::exists(file)) {
+        const ReadResult letto = ReadRegularFile(file, data, regole, errore);
+        if (letto != ReadResult::Read && letto != ReadResult::Empty)
+            return false;
+    }
     if (!ImpostaChiaveIni(data, sezione, chiave, valore)) {
         if (errore)
             *errore = QStringLiteral("no section or key name");
@@ -211,7 +228,7 @@ bool ImpostaChiaveIni(QByteArray& data, const QString& sezione, const QString& c
     return true;
 }
 
-void CaricaLingua(const QString& file, int nMax, QStringList& arr) {
+void CaricaLingua(const QString& file, const QString& lingua, int nMax, QStringList& arr) {
     arr = QStringList();
     if (nMax < 0)
         return;
@@ -219,7 +236,7 @@ void CaricaLingua(const QString& file, int nMax, QStringList& arr) {
     // Text n is the first key spelled exactly as Format000(n): its number is read from the name instead
     // of looking every name up, which keeps the reload cheap enough to run at every window load.
     std::vector<bool> found(std::size_t(nMax) + 1, false);
-    forEachKey(readAll(file), stato().LinguaSel, [&](QByteArrayView name, QByteArrayView raw) {
+    forEachKey(readAll(file, kSettingsRules), lingua, [&](QByteArrayView name, QByteArrayView raw) {
         if (name.size() < 3 || name.size() > 9 || (name.size() > 3 && name.front() == '0'))
             return true;
         int n = 0;
@@ -308,7 +325,8 @@ QString foldedQuery(const QString& name) {
 
 } // namespace
 
-IniSnapshot::IniSnapshot(const QString& file) : file_(file), data_(readAll(file)) {
+IniSnapshot::IniSnapshot(const QString& file, ReadRules regole) : file_(file) {
+    result_ = readForLookup(file, regole, data_);
     index();
 }
 
@@ -339,6 +357,12 @@ void IniSnapshot::index() {
         current->try_emplace(foldedName(trimmed(line.text.first(eq))), line.begin + eq + 1,
                              line.text.size() - eq - 1);
     }
+}
+
+QString IniSnapshot::Value(const QString& sezione, const QString& chiave) const {
+    QString valore;
+    Leggi(sezione, chiave, valore);
+    return valore;
 }
 
 bool IniSnapshot::Leggi(const QString& sezione, const QString& chiave, QString& valore) const {

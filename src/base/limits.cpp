@@ -3,7 +3,6 @@
 #include "base/ini.h"
 #include "base/locale.h"
 #include "base/password.h"
-#include "base/state.h"
 #include "base/utils.h"
 
 #include <QLocale>
@@ -15,17 +14,12 @@ namespace {
 
 Limiti g_limiti;
 
-QString leggi(const QString& sezione, const QString& chiave) {
-    QString valore;
-    LeggiIni(stato().FileIni, sezione, chiave, valore);
-    return valore;
-}
-
 // A limit as typed in the setup: "." always serves as the decimal mark, also in a locale whose mark is
 // ",". Anything not numeric, or outside 32 bits once rounded (halves to even), gives the default.
-qint32 leggiLimite(const QString& chiave, qint32 predefinito) {
-    QString testo = leggi(QStringLiteral("PARAMETRI"), chiave);
-    if (g_limiti.SepDecimale == QLatin1String(","))
+qint32 leggiLimite(const IniSnapshot& impostazioni, const QString& sepDecimale, const QString& chiave,
+                   qint32 predefinito) {
+    QString testo = impostazioni.Value(QStringLiteral("PARAMETRI"), chiave);
+    if (sepDecimale == QLatin1String(","))
         testo = Sostituisci(testo, QStringLiteral("."), QStringLiteral(","));
     const std::optional<double> numero = NumeroLocale(testo);
     if (!numero)
@@ -72,30 +66,35 @@ std::optional<double> NumeroLocale(const QString& testo) {
     return valore;
 }
 
-void LeggiParametri() {
+void LeggiParametri(const IniSnapshot& impostazioni) {
     Limiti& l = g_limiti;
     l.SepDecimale = LeggiLocale(LOCALE_SDECIMAL);
-    l.PwdSetup = DecodificaPwd(leggi(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Pwd")));
+    l.PwdSetup = DecodificaPwd(impostazioni.Value(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Pwd")));
 
     l.Simmetrico = 0;
-    if (const auto numero = NumeroLocale(leggi(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Simmetrico"))))
+    if (const auto numero =
+            NumeroLocale(impostazioni.Value(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Simmetrico"))))
         l.Simmetrico = std::nearbyint(*numero) == 1.0 ? 1 : 0;
 
-    l.LuxMaxAbb = leggiLimite(QStringLiteral("LuxMaxAbb"), kLuxMaxAbbPredefinito);
-    l.LuxMaxAnab = leggiLimite(QStringLiteral("LuxMaxAnab"), kLuxMaxAnabPredefinito);
-    l.LuxMinAbb = leggiLimite(QStringLiteral("LuxMinAbb"), kLuxMinAbbPredefinito);
-    l.LuxMinAnab = leggiLimite(QStringLiteral("LuxMinAnab"), kLuxMinAnabPredefinito);
+    const auto limite = [&](const char* chiave, qint32 predefinito) {
+        return leggiLimite(impostazioni, l.SepDecimale, QLatin1String(chiave), predefinito);
+    };
+    l.LuxMaxAbb = limite("LuxMaxAbb", kLuxMaxAbbPredefinito);
+    l.LuxMaxAnab = limite("LuxMaxAnab", kLuxMaxAnabPredefinito);
+    l.LuxMinAbb = limite("LuxMinAbb", kLuxMinAbbPredefinito);
+    l.LuxMinAnab = limite("LuxMinAnab", kLuxMinAnabPredefinito);
 }
 
-short LeggiSezione(const QString& sezione, QVector<RigaSetup>& righe) {
+short LeggiSezione(const IniSnapshot& impostazioni, const QStringList& testiGen, const QString& sezione,
+                   QVector<RigaSetup>& righe) {
     righe = QVector<RigaSetup>(1);
     auto riempi = [&](const auto& voci) {
         righe.clear();
         for (const VoceSezione& voce : voci) {
             RigaSetup riga;
             riga.Chiave = QLatin1String(voce.chiave);
-            riga.Valore = leggi(sezione, riga.Chiave);
-            riga.Etichetta = TestoGen(voce.etichetta);
+            riga.Valore = impostazioni.Value(sezione, riga.Chiave);
+            riga.Etichetta = testiGen.value(voce.etichetta);
             righe.append(riga);
         }
     };

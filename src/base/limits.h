@@ -2,6 +2,7 @@
 // Judgement settings of a headlamp test (the four luminous-intensity limits, the symmetric-beam flag,
 // the setup password) and the reader that turns a settings section into labelled rows for the report.
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <optional>
@@ -35,13 +36,18 @@ struct Limiti {
 Limiti& limiti();
 void ReimpostaLimiti();
 
-// Reloads SepDecimale, PwdSetup, Simmetrico and the four limits from the settings file. Called before
-// every judgement, so a value changed in the setup applies to the next test without a restart.
-void LeggiParametri();
+class IniSnapshot;
 
-// Replaces `righe` with the rows of "OFFICINA", "LAMPAVISTA" or "VEICOLO" (exact names); any other name
-// gives one empty row. Returns the index of the last row. Needs the general texts loaded.
-short LeggiSezione(const QString& sezione, QVector<RigaSetup>& righe);
+// Reloads SepDecimale, PwdSetup, Simmetrico and the four limits from the settings file as read into
+// `impostazioni`. Called before every judgement with a snapshot taken then, so a value changed in the
+// setup applies to the next test without a restart.
+void LeggiParametri(const IniSnapshot& impostazioni);
+
+// Replaces `righe` with the rows of "OFFICINA", "LAMPAVISTA" or "VEICOLO" (exact names) of the settings
+// in `impostazioni`, each labelled with its general text from `testiGen`; any other name gives one empty
+// row. Returns the index of the last row.
+short LeggiSezione(const IniSnapshot& impostazioni, const QStringList& testiGen, const QString& sezione,
+                   QVector<RigaSetup>& righe);
 
 // The value of `testo` when it is a finite number under the user's locale (blanks around it allowed,
 // also signs, group separators and exponents as the locale reads them); nothing otherwise.

@@ -1,43 +1,69 @@
 #include "base/startup.h"
 
-#include "base/ini.h"
-#include "base/state.h"
 #include "base/utils.h"
+
+#include <QDir>
 
 namespace {
 
-QString Valore(const QString& section, const QString& key) {
-    QString value;
-    LeggiIni(stato().FileIni, section, key, value);
-    return value;
+// A flag is on only for exactly "1": "01", "true" or an empty value are off.
+bool flag(const IniSnapshot& settings, const QString& section, const QString& key) {
+    return settings.Value(section, key) == QStringLiteral("1");
 }
 
-// A flag is on only for exactly "1": "01", "true" or an empty value are off.
-bool Flag(const QString& section, const QString& key) {
-    return Valore(section, key) == QStringLiteral("1");
+QString pathLine(const QString& path) {
+    return QStringLiteral("\r\n (") + QDir::toNativeSeparators(path) + QLatin1Char(')');
 }
 
 } // namespace
 
-void LeggiImpostazioniAvvio() {
-    Stato& s = stato();
-    s.DebugMode = Flag(QStringLiteral("GENERAL"), QStringLiteral("Debug"));
+QString FileNotFoundMessage(const QString& path) {
+    return QStringLiteral("Setup File not Found") + pathLine(path);
+}
+
+QString FileTooLargeMessage(const QString& path) {
+    return QStringLiteral("Setup File too Large") + pathLine(path) +
+           QStringLiteral("\r\n (more than %1 bytes)").arg(kMaxSettingsFile);
+}
+
+StartupFiles OpenStartupFiles(const QString& fileIni, const QString& fileLingue,
+                              const QString& fileLingueMctc) {
+    StartupFiles files{IniSnapshot::DaDati({}), {}};
+    if (!EsistePercorso(fileIni, kAttrNormale)) {
+        files.refusal = FileNotFoundMessage(fileIni);
+        return files;
+    }
+    if (!EsistePercorso(fileLingue, kAttrNormale)) {
+        files.refusal = FileNotFoundMessage(fileLingue);
+        return files;
+    }
+    files.settings = IniSnapshot(fileIni, kStartupRules);
+    if (files.settings.Result() == ReadResult::TooLarge)
+        files.refusal = FileTooLargeMessage(fileIni);
+    else if (CheckRegularFile(fileLingue, kStartupRules) == ReadResult::TooLarge)
+        files.refusal = FileTooLargeMessage(fileLingue);
+    else if (CheckRegularFile(fileLingueMctc, kStartupRules) == ReadResult::TooLarge)
+        files.refusal = FileTooLargeMessage(fileLingueMctc);
+    return files;
+}
+
+StartupSettings ReadStartupSettings(const IniSnapshot& settings) {
+    StartupSettings s;
+    s.DebugMode = flag(settings, QStringLiteral("GENERAL"), QStringLiteral("Debug"));
 
     // The customer code is the first blank-separated word of GENERAL/User.
-    const QString user = Valore(QStringLiteral("GENERAL"), QStringLiteral("User"));
+    const QString user = settings.Value(QStringLiteral("GENERAL"), QStringLiteral("User"));
     const QString customer = user.contains(QLatin1Char(' ')) ? Campo(user, QStringLiteral(" "), 1) : user;
-    s.SplashFile =
-        customer.toUpper() == QStringLiteral("QB") ? QStringLiteral("splash_qb_net.jpg") : QString();
+    if (customer.toUpper() == QStringLiteral("QB"))
+        s.SplashFile = QStringLiteral("splash_qb_net.jpg");
 
-    s.LinguaSel = Valore(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Lingua")).toUpper();
+    s.LinguaSel = settings.Value(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Lingua")).toUpper();
 
     const QString mctc = QStringLiteral("MCTC");
-    s.gIniFile = Flag(mctc, QStringLiteral("IniFile"));
-    s.gControlloVisivo = Flag(mctc, QStringLiteral("ControlloVisivo"));
-    s.gAllarmeAcustico = Flag(mctc, QStringLiteral("AllarmeAcustico"));
-    s.gAltezzaFaroAuto = Flag(mctc, QStringLiteral("AltezzaFaroAuto"));
-    s.gModalita = Flag(mctc, QStringLiteral("Modalita"));
-
-    ImpostaPercorsiMctc();
-    CaricaLingua(s.FileLingueMctc, 159, s.strLinguaMctc);
+    s.gIniFile = flag(settings, mctc, QStringLiteral("IniFile"));
+    s.gControlloVisivo = flag(settings, mctc, QStringLiteral("ControlloVisivo"));
+    s.gAllarmeAcustico = flag(settings, mctc, QStringLiteral("AllarmeAcustico"));
+    s.gAltezzaFaroAuto = flag(settings, mctc, QStringLiteral("AltezzaFaroAuto"));
+    s.gModalita = flag(settings, mctc, QStringLiteral("Modalita"));
+    return s;
 }

@@ -31,16 +31,17 @@ void ImpostaPercorsi(const QString& programFolder) {
 }
 
 void ImpostaPercorsiMctc() {
+    ImpostaPercorsiMctc(IniSnapshot(stato().FileIni));
+}
+
+void ImpostaPercorsiMctc(const IniSnapshot& impostazioni) {
     Stato& s = stato();
-    QString folder;
+    const QString mctc = QStringLiteral("MCTC");
     // The folder settings end with the separator; nothing is inserted between folder and subfolder.
-    if (s.gModalita) {
-        LeggiIni(s.FileIni, QStringLiteral("MCTC"), QStringLiteral("DirDati"), folder);
-        s.gCartellaAcc = folder + QStringLiteral("DIR_FAR/");
-    } else {
-        LeggiIni(s.FileIni, QStringLiteral("MCTC"), QStringLiteral("ReteDati"), folder);
-        s.gCartellaAcc = folder + QStringLiteral("ESITO/");
-    }
+    if (s.gModalita)
+        s.gCartellaAcc = impostazioni.Value(mctc, QStringLiteral("DirDati")) + QStringLiteral("DIR_FAR/");
+    else
+        s.gCartellaAcc = impostazioni.Value(mctc, QStringLiteral("ReteDati")) + QStringLiteral("ESITO/");
     s.gModelloAcc = s.PathDatiAcc + QStringLiteral("ModelloAcc.acc");
 }
 

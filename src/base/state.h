@@ -1,6 +1,8 @@
 #pragma once
 // Process-wide state filled at start-up and read by the windows. One instance, reachable through
-// stato(); tests reset it with ReimpostaStato() so each starts clean.
+// stato(); tests reset it with ReimpostaStato() so each starts clean. This file and state.cpp are the
+// only ones of this floor that touch it: the other units of base/ take what they need as arguments
+// (cmake/CheckBaseState.cmake holds them to it).
 #include <QString>
 #include <QStringList>
 
@@ -52,8 +54,12 @@ void ReimpostaStato();
 
 // Derives PathApp and every path under it from the program folder.
 void ImpostaPercorsi(const QString& programFolder);
+class IniSnapshot;
+
 // Sets gCartellaAcc and gModelloAcc from the settings file and gModalita.
 void ImpostaPercorsiMctc();
+// The same from the settings file as already read.
+void ImpostaPercorsiMctc(const IniSnapshot& impostazioni);
 
 // General text n and MCTC text n; "" when the table does not hold n.
 QString TestoGen(int n);

@@ -1,7 +1,6 @@
 #include "base/utils.h"
 
 #include "base/files.h"
-#include "base/state.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,7 +10,6 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <cmath>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,10 +18,6 @@
 namespace {
 
 constexpr qsizetype kMaxTesto = 32767;
-
-int roundHalfEven(double x) {
-    return static_cast<int>(std::nearbyint(x));
-}
 
 // Splits "folder/mask" into a directory and a name filter; a path without wildcards is its own filter.
 void splitMask(const QString& percorso, QString& folder, QString& mask) {
@@ -96,14 +90,6 @@ qint64 fileTime(qint64 sec, qint64 nsec) {
 }
 
 } // namespace
-
-int ScaleX(short v) {
-    return roundHalfEven(double(qint64(v) * stato().ScreenW) / 15360.0);
-}
-
-int ScaleY(short v) {
-    return roundHalfEven(double(qint64(v) * stato().ScreenH) / 11520.0);
-}
 
 QString Sostituisci(const QString& testo, const QString& cerca, const QString& sostituto) {
     QString copy = testo;

@@ -1,11 +1,7 @@
 #pragma once
-// Screen scaling, string and file-system utilities.
+// String and file-system utilities.
 #include <QString>
 #include <QStringList>
-
-// Design positions in twips of a 15360 x 11520 surface to the actual screen (halves to even).
-int ScaleX(short v);
-int ScaleY(short v);
 
 // Every occurrence of `cerca` replaced; the search resumes one position after each match.
 QString Sostituisci(const QString& testo, const QString& cerca, const QString& sostituto);

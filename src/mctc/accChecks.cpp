@@ -195,13 +195,13 @@ void checkLine(QByteArrayView line, QString& sezione, bool& visto, int& contator
 } // namespace
 
 quint8 LeggiFileAcc(const QString& file, QByteArray& dati) {
-    switch (LeggiFileRegolare(file, dati, kRegoleAcc)) {
-    case Lettura::Letto:
-    case Lettura::Vuoto:
+    switch (ReadRegularFile(file, dati, kAcceptanceRules)) {
+    case ReadResult::Read:
+    case ReadResult::Empty:
         return 0;
-    case Lettura::TroppoGrande:
+    case ReadResult::TooLarge:
         return faultTooLarge;
-    case Lettura::Illeggibile:
+    case ReadResult::Unreadable:
         break;
     }
     return faultUnavailable;
@@ -258,18 +258,18 @@ int ConfrontaTesti(const QString& modello, const QString& file, const QString& t
 
 int ControllaSintassiMctc(const QString& file, QVector<ErroreAcc>& errori) {
     QByteArray dati;
-    const Lettura letto = LeggiFileRegolare(file, dati, kRegoleAcc);
-    if (letto == Lettura::TroppoGrande || (letto == Lettura::Illeggibile && dati.isEmpty())) {
+    const ReadResult letto = ReadRegularFile(file, dati, kAcceptanceRules);
+    if (letto == ReadResult::TooLarge || (letto == ReadResult::Unreadable && dati.isEmpty())) {
         errori.clear();
         int contatore = -1;
         append(errori, contatore, file, scopeFile,
-               letto == Lettura::TroppoGrande ? faultTooLarge : faultUnavailable);
+               letto == ReadResult::TooLarge ? faultTooLarge : faultUnavailable);
         return contatore;
     }
     int contatore = ControllaSintassiDati(dati, errori);
     // Reading failed midway: the lines read so far keep their diagnostics; one more tells that the rest
     // is unknown.
-    if (letto == Lettura::Illeggibile)
+    if (letto == ReadResult::Unreadable)
         append(errori, contatore, file, scopeFile, faultUnavailable);
     return contatore;
 }

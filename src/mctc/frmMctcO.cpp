@@ -390,7 +390,7 @@ QString frmMctcO::LeggiTarga(const QString& file) const {
     // A bounded prefix, read as files of the acceptance folder are: a huge file costs no more than a
     // real one, and a name swapped for a pipe or a link between listing and reading yields no plate.
     QByteArray inizio;
-    LeggiInizioFile(file, kInizioTarga, inizio, kRegoleAcc);
+    ReadFileStart(file, kInizioTarga, inizio, kAcceptanceRules);
     QString targa;
     LeggiIniDati(inizio, QStringLiteral("DatiLibrettoVeicolo"), QStringLiteral("Targa"), targa);
     return targa;
@@ -437,7 +437,7 @@ void frmMctcO::lstAuto_Click() {
         s.gFileAcc = s.gCartellaAcc + mFileAcc.at(riga).NomeSuDisco;
         for (tCampo& c : DescMctcO)
             c.FileOrigine = s.gFileAcc;
-        CaricaValori(DescMctcO, kUltimaRiga, *ctl, IniSnapshot(s.gFileAcc));
+        CaricaValori(DescMctcO, kUltimaRiga, *ctl, IniSnapshot(s.gFileAcc, kAcceptanceRules));
         esito = VerificaFileAcc(s.gFileAcc, testo);
         mOccupato = false;
     }

@@ -98,7 +98,7 @@ QString OraFar(const QString& ora) {
 
 void CompilaCampiFar(double altezza, const QString& inizio, const QDateTime& adesso) {
     // Every test is judged with the settings as they are now.
-    LeggiParametri();
+    LeggiParametri(IniSnapshot(stato().FileIni));
     InitCampiFar();
 
     const QString lampavista = QStringLiteral("LAMPAVISTA");

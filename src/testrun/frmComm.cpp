@@ -2,11 +2,11 @@
 
 #include "base/ini.h"
 #include "base/state.h"
-#include "base/utils.h"
 #include "testrun/commSettings.h"
 #include "testrun/printTables.h"
 #include "testrun/receiver.h"
 #include "testrun/serialLink.h"
+#include "widgets/screen.h"
 #include "widgets/twips.h"
 #include "widgets/windows.h"
 
@@ -227,7 +227,7 @@ void frmComm::Form_Load() {
     Shape2->lower();
     lbl->setGeometry(0, 0, width(), Px(kAltezzaTitolo));
 
-    CaricaLingua(s.FileLingue, 67, s.strLingua);
+    CaricaLingua(s.FileLingue, s.LinguaSel, 67, s.strLingua);
     // The start of this exchange is stamped for the report and the results.
     PreparaStampa(0);
     PreparaStampa(1);

@@ -23,7 +23,7 @@ QString oraCorrente() {
 
 // The rows of `sezione` read into the shared work table.
 const QVector<RigaSetup>& righe(const QString& sezione) {
-    LeggiSezione(sezione, limiti().RigheSetup);
+    LeggiSezione(IniSnapshot(stato().FileIni), stato().strLingua, sezione, limiti().RigheSetup);
     return limiti().RigheSetup;
 }
 
@@ -60,7 +60,8 @@ DatiVeicoloStampa LeggiDatiVeicolo() {
     if (!s.gFileAcc.isEmpty()) {
         const char* chiavi[] = {"Fabbrica", "Tipo", "Targa", "Telaio", "AnnoPrimaImm"};
         for (std::size_t i = 0; i < dati.size(); ++i)
-            LeggiIni(s.gFileAcc, QStringLiteral("DatiLibrettoVeicolo"), QLatin1String(chiavi[i]), dati[i]);
+            LeggiIni(s.gFileAcc, QStringLiteral("DatiLibrettoVeicolo"), QLatin1String(chiavi[i]), dati[i],
+                     kAcceptanceRules);
     } else {
         const char* chiavi[] = {"Marca", "Modello", "Targa", "Telaio", "AnnoImm"};
         for (std::size_t i = 0; i < dati.size(); ++i)

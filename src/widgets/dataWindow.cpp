@@ -2,6 +2,7 @@
 
 #include "base/ini.h"
 #include "base/utils.h"
+#include "widgets/screen.h"
 
 DataWindowRows::DataWindowRows(QWidget* window, int lastRow) : window_(window), lastRow_(lastRow) {
     ctl = new Controlli(window, &rows);

@@ -430,7 +430,7 @@ void CreaControlli(QVector<tCampo>& campi, int ultimo, Controlli& frm) {
 }
 
 void CaricaValori(QVector<tCampo>& campi, int ultimo, Controlli& frm, const IniSnapshot& ini) {
-    loadRowValues(campi, ultimo, ini);
+    loadRowValues(campi, ultimo, ini, stato().gCartellaAcc);
     int nTxt = 0, nCbo = 0, nChk = 0;
     for (int i = 0; i <= ultimo && i < campi.size(); ++i) {
         tCampo& c = campi[i];
@@ -472,7 +472,7 @@ void CaricaValori(QVector<tCampo>& campi, int ultimo, Controlli& frm, const IniS
 
 void ImpostaEtichette(QVector<tCampo>& campi, int ultimo, Controlli& frm) {
     Stato& s = stato();
-    CaricaLingua(s.FileLingueMctc, 159, s.strLinguaMctc);
+    CaricaLingua(s.FileLingueMctc, s.LinguaSel, 159, s.strLinguaMctc);
     for (int i = 0; i <= ultimo && i < campi.size(); ++i) {
         const tCampo& c = campi[i];
         if (c.Etichetta == -1)

@@ -2,7 +2,7 @@
 
 #include "base/ini.h"
 #include "base/state.h"
-#include "base/utils.h"
+#include "widgets/screen.h"
 #include "widgets/twips.h"
 #include "widgets/windows.h"
 

@@ -1,10 +1,15 @@
 #pragma once
-// Screen helpers shared by the windows: the designed font, the hourglass, and the redraw of a window's
-// frames after a resize.
+// Screen helpers shared by the windows: design positions scaled to the screen, the designed font, the
+// hourglass, and the redraw of a window's frames after a resize.
 #include <QFont>
 #include <QWidget>
 
 #include <functional>
+
+// Design positions in twips of a 15360 x 11520 surface to the actual screen of ScreenW x ScreenH twips
+// (halves to even).
+int ScaleX(short v);
+int ScaleY(short v);
 
 // Arial at `punti` points, bold or regular.
 QFont Arial(double punti, bool grassetto);

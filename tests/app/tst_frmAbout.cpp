@@ -73,7 +73,7 @@ void TestFrmAbout::init() {
     ResetSharedState();
     folder_ = std::make_unique<ProgramFolder>(kIni);
     stato().LinguaSel = QStringLiteral("IT");
-    CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
+    CaricaLingua(stato().FileLingueMctc, stato().LinguaSel, 159, stato().strLinguaMctc);
 }
 
 void TestFrmAbout::layout() {

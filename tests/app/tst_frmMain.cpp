@@ -1,8 +1,8 @@
 #include "app/frmAbout.h"
 #include "app/frmMain.h"
+#include "app/programStart.h"
 #include "base/ini.h"
 #include "base/limits.h"
-#include "base/startup.h"
 #include "base/state.h"
 #include "mctc/frmMctcO.h"
 #include "setup/frmSetupO.h"
@@ -57,7 +57,7 @@ void TestFrmMain::init() {
     dir_ = new ProgramFolder("[IMPOSTAZIONI]\r\nLingua=it\r\n");
     MisuraSchermo();
     stato().LinguaSel = "IT";
-    CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
+    CaricaLingua(stato().FileLingueMctc, stato().LinguaSel, 159, stato().strLinguaMctc);
     main_ = new frmMain;
     main_->show();
 }
@@ -155,7 +155,7 @@ void TestFrmMain::languageFromSettingsFile() {
     // The language of the settings file captions the menu from the next start on.
     QFETCH(QByteArray, lingua);
     dir_->write("lampavista.ini", "[IMPOSTAZIONI]\r\nLingua=" + lingua + "\r\n");
-    LeggiImpostazioniAvvio();
+    ApplyStartupSettings(IniSnapshot(stato().FileIni));
     const QString sezione = QString::fromLatin1(lingua).toUpper();
     QCOMPARE(stato().LinguaSel, sezione);
     frmMain main;

@@ -446,8 +446,8 @@ void TestTextFit::everyTextFits() {
     const Finestra riga = Finestre().at(finestra);
     Stato& s = stato();
     s.LinguaSel = lingua;
-    CaricaLingua(s.FileLingue, 67, s.strLingua);
-    CaricaLingua(s.FileLingueMctc, 159, s.strLinguaMctc);
+    CaricaLingua(s.FileLingue, s.LinguaSel, 67, s.strLingua);
+    CaricaLingua(s.FileLingueMctc, s.LinguaSel, 159, s.strLinguaMctc);
 
     QPointer<QWidget> w = riga.apri();
     QVERIFY(w);

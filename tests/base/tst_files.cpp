@@ -4,7 +4,6 @@
 // by which files are read.
 #include "base/files.h"
 #include "base/ini.h"
-#include "base/state.h"
 #include "base/utils.h"
 #include "support/testsupport.h"
 
@@ -121,16 +120,16 @@ void TestFiles::readingRules_data() {
     QTest::addColumn<QString>("nome");
     QTest::addColumn<bool>("nellaCartellaAcc");
     QTest::addColumn<int>("esito");
-    // The same entries inside and outside the acceptance folder: a link is followed only outside it,
-    // the size bound holds only inside it; a pipe is never opened for reading.
-    QTest::newRow("link, program folder") << "link.acc" << false << int(Lettura::Letto);
-    QTest::newRow("link, acceptance folder") << "link.acc" << true << int(Lettura::Illeggibile);
-    QTest::newRow("large, program folder") << "large.acc" << false << int(Lettura::Letto);
-    QTest::newRow("large, acceptance folder") << "large.acc" << true << int(Lettura::TroppoGrande);
-    QTest::newRow("at the bound, acceptance folder") << "bound.acc" << true << int(Lettura::Letto);
-    QTest::newRow("pipe, program folder") << "pipe.acc" << false << int(Lettura::Illeggibile);
-    QTest::newRow("pipe, acceptance folder") << "pipe.acc" << true << int(Lettura::Illeggibile);
-    QTest::newRow("empty") << "empty.acc" << true << int(Lettura::Vuoto);
+    // The same entries inside and outside the acceptance folder: a link is followed only outside it;
+    // a pipe is never opened for reading.
+    QTest::newRow("link, program folder") << "link.acc" << false << int(ReadResult::Read);
+    QTest::newRow("link, acceptance folder") << "link.acc" << true << int(ReadResult::Unreadable);
+    QTest::newRow("large, program folder") << "large.acc" << false << int(ReadResult::TooLarge);
+    QTest::newRow("large, acceptance folder") << "large.acc" << true << int(ReadResult::TooLarge);
+    QTest::newRow("at the bound, acceptance folder") << "bound.acc" << true << int(ReadResult::Read);
+    QTest::newRow("pipe, program folder") << "pipe.acc" << false << int(ReadResult::Unreadable);
+    QTest::newRow("pipe, acceptance folder") << "pipe.acc" << true << int(ReadResult::Unreadable);
+    QTest::newRow("empty") << "empty.acc" << true << int(ReadResult::Empty);
 }
 
 void TestFiles::readingRules() {
@@ -145,16 +144,16 @@ void TestFiles::readingRules() {
     WriteBytes(cartella + QStringLiteral("bound.acc"), QByteArray(kMaxFileAcc, 'x'));
     WriteBytes(cartella + QStringLiteral("empty.acc"), QByteArray());
     QVERIFY(::mkfifo(QFile::encodeName(cartella + QStringLiteral("pipe.acc")).constData(), 0600) == 0);
-    stato().gCartellaAcc = nellaCartellaAcc ? cartella : QStringLiteral("/elsewhere/");
-
     const QString file = cartella + nome;
+    const ReadRules regole = RulesFor(file, nellaCartellaAcc ? cartella : QStringLiteral("/elsewhere/"));
     QByteArray dati;
-    QCOMPARE(int(LeggiFileRegolare(file, dati, RegolePer(file))), esito);
-    QCOMPARE(dati.isEmpty(), esito != int(Lettura::Letto));
+    QCOMPARE(int(ReadRegularFile(file, dati, regole)), esito);
+    QCOMPARE(dati.isEmpty(), esito != int(ReadResult::Read));
+    QCOMPARE(int(CheckRegularFile(file, regole)), esito);
     // The INI reader follows the same rules.
     QString valore;
-    LeggiIni(file, QStringLiteral("A"), QStringLiteral("k"), valore);
-    QCOMPARE(valore, nome == "link.acc" && esito == int(Lettura::Letto) ? QStringLiteral("v") : QString());
+    LeggiIni(file, QStringLiteral("A"), QStringLiteral("k"), valore, regole);
+    QCOMPARE(valore, nome == "link.acc" && esito == int(ReadResult::Read) ? QStringLiteral("v") : QString());
 }
 
 QTEST_GUILESS_MAIN(TestFiles)

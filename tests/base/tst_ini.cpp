@@ -3,10 +3,10 @@
 #include "base/ini.h"
 #include "base/locale.h"
 #include "base/password.h"
-#include "base/state.h"
 #include "support/testsupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTest>
 
@@ -27,6 +27,8 @@ private slots:
     void caricaLingua();
     void caricaLinguaSeesChangedFile();
     void caricaLinguaKeyNames();
+    void largeFileReadUpToBound_data();
+    void largeFileReadUpToBound();
     void format000();
     void elencoSezioni_data();
     void elencoSezioni();
@@ -212,9 +214,8 @@ void TestIni::caricaLingua() {
         file += "00" + QByteArray::number(i) + "=text " + QByteArray::number(i) + "\r";
     ProgramFolder dir;
     dir.write("lingueMCTC.ini", "[IT]\r\n000=testo\r\n" + file);
-    stato().LinguaSel = "EN";
     QStringList arr{"old"};
-    CaricaLingua(dir.file("lingueMCTC.ini"), 159, arr);
+    CaricaLingua(dir.file("lingueMCTC.ini"), "EN", 159, arr);
     QCOMPARE(arr.size(), 160);
     QCOMPARE(arr.at(0), QStringLiteral("text 0"));
     QCOMPARE(arr.at(9), QStringLiteral("text 9"));
@@ -223,25 +224,23 @@ void TestIni::caricaLingua() {
 
 void TestIni::caricaLinguaSeesChangedFile() {
     ProgramFolder dir;
-    stato().LinguaSel = "IT";
     dir.write("l.ini", "[IT]\r\n001=uno\r\n");
     QStringList arr;
-    CaricaLingua(dir.file("l.ini"), 2, arr);
+    CaricaLingua(dir.file("l.ini"), "IT", 2, arr);
     QCOMPARE(arr.at(1), QStringLiteral("uno"));
     dir.write("l.ini", "[IT]\r\n001=due\r\n");
-    CaricaLingua(dir.file("l.ini"), 2, arr);
+    CaricaLingua(dir.file("l.ini"), "IT", 2, arr);
     QCOMPARE(arr.at(1), QStringLiteral("due"));
 }
 
 void TestIni::caricaLinguaKeyNames() {
     // Text n is the first key spelled as Format000(n), blanks around the name aside.
     ProgramFolder dir;
-    stato().LinguaSel = "IT";
     dir.write("l.ini", "[IT]\r\n01=two digits\r\n0001=four digits\r\n 002 =blanks\r\n003=first\r\n"
                        "003=second\r\n00a=letter\r\n004x=suffix\r\n160=beyond\r\n01000=padded\r\n"
                        "1000=thousand\r\n");
     QStringList arr;
-    CaricaLingua(dir.file("l.ini"), 1000, arr);
+    CaricaLingua(dir.file("l.ini"), "IT", 1000, arr);
     QCOMPARE(arr.size(), 1001);
     QCOMPARE(arr.at(1), QString());
     QCOMPARE(arr.at(2), QStringLiteral("blanks"));
@@ -249,9 +248,72 @@ void TestIni::caricaLinguaKeyNames() {
     QCOMPARE(arr.at(4), QString());
     QCOMPARE(arr.at(160), QStringLiteral("beyond"));
     QCOMPARE(arr.at(1000), QStringLiteral("thousand"));
-    CaricaLingua(dir.file("l.ini"), 159, arr);
+    CaricaLingua(dir.file("l.ini"), "IT", 159, arr);
     QCOMPARE(arr.size(), 160);
     QCOMPARE(arr.count(QString()), 158);
+}
+
+namespace {
+
+// Bytes this process has read through read() and its kin so far.
+qint64 bytesRead() {
+    const QByteArray io = ReadBytes(QStringLiteral("/proc/self/io"));
+    const qsizetype at = io.indexOf("rchar:");
+    return at < 0 ? -1 : io.mid(at + 6, io.indexOf('\n', at) - at - 6).trimmed().toLongLong();
+}
+
+} // namespace
+
+void TestIni::largeFileReadUpToBound_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("at the bound") << kMaxSettingsFile << true;
+    QTest::newRow("one byte above") << kMaxSettingsFile + 1 << false;
+    QTest::newRow("200 MB") << 200LL * 1024 * 1024 << false;
+}
+
+void TestIni::largeFileReadUpToBound() {
+    // A settings or language file that grew past the bound while the program runs: lookups see its
+    // first kMaxSettingsFile bytes and no more, and a write leaves it as it is.
+    QFETCH(qint64, size);
+    QFETCH(bool, whole);
+    ProgramFolder dir;
+    const QString path = dir.file("lingueMCTC.ini");
+    // The last line ends the file: above the bound it is cut, and a cut line is no key.
+    const QByteArray last = "\r\n001=last";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[IT]\r\n000=first\r\n");
+        QVERIFY(f.resize(size - last.size())); // sparse: zeros in between
+        QVERIFY(f.seek(size - last.size()));
+        f.write(last);
+    }
+    QCOMPARE(QFileInfo(path).size(), size);
+    const QString section = QStringLiteral("IT");
+
+    const qint64 before = bytesRead();
+    QStringList texts;
+    CaricaLingua(path, section, 1, texts);
+    const IniSnapshot snapshot(path);
+    QString value;
+    LeggiIni(path, section, QStringLiteral("001"), value);
+    QString error;
+    const bool written = ScriviIni(path, section, QStringLiteral("002"), QStringLiteral("x"), &error);
+    const qint64 read = bytesRead() - before;
+
+    QCOMPARE(texts, (QStringList{QStringLiteral("first"), whole ? QStringLiteral("last") : QString()}));
+    QCOMPARE(snapshot.Value(section, QStringLiteral("000")), QStringLiteral("first"));
+    QCOMPARE(snapshot.Value(section, QStringLiteral("001")), whole ? QStringLiteral("last") : QString());
+    QCOMPARE(snapshot.Result(), whole ? ReadResult::Read : ReadResult::TooLarge);
+    QCOMPARE(value, whole ? QStringLiteral("last") : QString());
+    QCOMPARE(written, whole);
+    if (!whole) {
+        QVERIFY2(error.contains(QString::number(kMaxSettingsFile)), qPrintable(error));
+        QCOMPARE(QFileInfo(path).size(), size);
+        // Three lookups of at most the bound each; the write reads nothing.
+        QVERIFY2(read <= 3 * kMaxSettingsFile + 64 * 1024, qPrintable(QString::number(read)));
+    }
 }
 
 void TestIni::format000() {
@@ -348,7 +410,7 @@ void TestIni::garbageReadsEmpty() {
     QByteArray garbage;
     for (int i = 0; i < 200000; ++i)
         garbage += char((i * 7919) % 256);
-    QByteArray longLine = "[S]\r\nk" + QByteArray(3 * 1024 * 1024, '=') + "\r\n";
+    QByteArray longLine = "[S]\r\nk" + QByteArray(kMaxSettingsFile - 64, '=') + "\r\n";
     for (const QByteArray& file : {garbage, longLine, QByteArray("k=1\r\nj=2\r\n")}) {
         ProgramFolder dir(file);
         QString got;

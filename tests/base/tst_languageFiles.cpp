@@ -130,11 +130,9 @@ void TestLanguageFiles::layoutAndEncoding() {
     // The program reads every text back as written: no blanks or quotation marks that the reader
     // would drop.
     ProgramFolder dir;
-    Stato& st = stato();
     for (const QString& lingua : kLingue) {
-        st.LinguaSel = lingua;
         QStringList letti;
-        CaricaLingua(dir.file(f.nome), f.nMax, letti);
+        CaricaLingua(dir.file(f.nome), lingua, f.nMax, letti);
         QCOMPARE(letti, s.value(lingua));
     }
 }

@@ -67,14 +67,14 @@ void TestLimits::limite() {
     QFETCH(int, atteso);
     QLocale::setDefault(QLocale(locale));
     ProgramFolder folder(iniCon(riga.isEmpty() ? QByteArray() : riga + "\r\n"));
-    LeggiParametri();
+    LeggiParametri(IniSnapshot(stato().FileIni));
     QCOMPARE(limiti().LuxMaxAnab, atteso);
 }
 
 void TestLimits::ogniLimiteHaLaSuaChiave() {
     {
         ProgramFolder folder(iniCon("LuxMaxAbb=1\r\nLuxMaxAnab=2\r\nLuxMinAbb=3\r\nLuxMinAnab=4\r\n"));
-        LeggiParametri();
+        LeggiParametri(IniSnapshot(stato().FileIni));
         QCOMPARE(limiti().LuxMaxAbb, 1);
         QCOMPARE(limiti().LuxMaxAnab, 2);
         QCOMPARE(limiti().LuxMinAbb, 3);
@@ -82,7 +82,7 @@ void TestLimits::ogniLimiteHaLaSuaChiave() {
     }
     {
         ProgramFolder folder; // no settings file at all
-        LeggiParametri();
+        LeggiParametri(IniSnapshot(stato().FileIni));
         QCOMPARE(limiti().LuxMaxAbb, 150000);
         QCOMPARE(limiti().LuxMaxAnab, 90000);
         QCOMPARE(limiti().LuxMinAbb, 20000);
@@ -114,7 +114,7 @@ void TestLimits::simmetrico() {
     QFETCH(int, atteso);
     ProgramFolder folder(iniCon({}, riga.isEmpty() ? QByteArray() : riga + "\r\n"));
     limiti().Simmetrico = 1; // a value left from an earlier test must not survive
-    LeggiParametri();
+    LeggiParametri(IniSnapshot(stato().FileIni));
     QCOMPARE(int(limiti().Simmetrico), atteso);
 }
 
@@ -122,29 +122,29 @@ void TestLimits::passwordESeparatore() {
     // Stored scrambled: each character raised by its 1-based position.
     ProgramFolder folder(iniCon({}, "Pwd=bdf\r\n"));
     QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
-    LeggiParametri();
+    LeggiParametri(IniSnapshot(stato().FileIni));
     QCOMPARE(limiti().PwdSetup, QStringLiteral("abc"));
     QCOMPARE(limiti().SepDecimale, QStringLiteral(","));
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    LeggiParametri();
+    LeggiParametri(IniSnapshot(stato().FileIni));
     QCOMPARE(limiti().SepDecimale, QStringLiteral("."));
 }
 
 void TestLimits::valoreCambiatoValeAlTestSuccessivo() {
     ProgramFolder folder(iniCon("LuxMinAnab=3750\r\n", "Simmetrico=0\r\n"));
-    LeggiParametri();
+    LeggiParametri(IniSnapshot(stato().FileIni));
     QCOMPARE(limiti().LuxMinAnab, 3750);
     QCOMPARE(limiti().Simmetrico, quint8(0));
     QVERIFY(ScriviIni(stato().FileIni, QStringLiteral("PARAMETRI"), QStringLiteral("LuxMinAnab"),
                       QStringLiteral("4000")));
     QVERIFY(ScriviIni(stato().FileIni, QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Simmetrico"),
                       QStringLiteral("1")));
-    LeggiParametri();
+    LeggiParametri(IniSnapshot(stato().FileIni));
     QCOMPARE(limiti().LuxMinAnab, 4000);
     QCOMPARE(limiti().Simmetrico, quint8(1));
     // A value removed again falls back to the default, not to what was read before.
     QVERIFY(ScriviIni(stato().FileIni, QStringLiteral("PARAMETRI"), QStringLiteral("LuxMinAnab"), QString()));
-    LeggiParametri();
+    LeggiParametri(IniSnapshot(stato().FileIni));
     QCOMPARE(limiti().LuxMinAnab, 3750);
 }
 
@@ -183,10 +183,10 @@ void TestLimits::leggiSezione() {
         "[VEICOLO]\r\nMarca=Fiat\r\nTarga=AB123CD\r\nOperatore=Mario\r\n"
         "[COMM]\r\nNum=1\r\n");
     stato().LinguaSel = QStringLiteral("IT");
-    CaricaLingua(stato().FileLingue, 67, stato().strLingua);
+    CaricaLingua(stato().FileLingue, stato().LinguaSel, 67, stato().strLingua);
 
     QVector<RigaSetup> righe(9); // replaced, whatever it held
-    const short ultimo = LeggiSezione(sezione, righe);
+    const short ultimo = LeggiSezione(IniSnapshot(stato().FileIni), stato().strLingua, sezione, righe);
     QCOMPARE(int(ultimo), int(chiavi.size() - 1));
     QCOMPARE(righe.size(), chiavi.size());
     for (int i = 0; i < righe.size(); ++i) {

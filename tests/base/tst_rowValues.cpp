@@ -4,6 +4,8 @@
 #include "base/ini.h"
 #include "support/testsupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,7 +25,9 @@ const QByteArray kAcceptance = "[DatiLibrettoVeicolo]\r\nTarga=AB123CD\r\nMarca=
 } // namespace
 
 void TestRowValues::values_data() {
-    QTest::addColumn<QString>("source"); // "settings", "acceptance", "none" or a missing file
+    // "settings", "acceptance", "acceptance link" (a link to it in the acceptance folder), "none" or a
+    // missing file
+    QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
@@ -60,6 +64,10 @@ void TestRowValues::values_data() {
                                                   << "DatiLibrettoVeicolo"
                                                   << "Marca"
                                                   << "Lancia";
+    QTest::newRow("link in the acceptance folder: refused") << "acceptance link"
+                                                            << "DatiLibrettoVeicolo"
+                                                            << "Targa"
+                                                            << "";
     QTest::newRow("no source file: empty") << "none"
                                            << "VEICOLO"
                                            << "Marca"
@@ -80,10 +88,15 @@ void TestRowValues::values() {
     const QString acceptance = dir.filePath("24031501.acc");
     WriteBytes(settings, kSettings);
     WriteBytes(acceptance, kAcceptance);
-    const QString file = source == "settings"     ? settings
-                         : source == "acceptance" ? acceptance
-                         : source == "none"       ? QString()
-                                                  : dir.filePath("missing.ini");
+    // The acceptance folder holds a link to the acceptance file beside the settings file.
+    const QString acceptanceFolder = dir.filePath("ESITO/");
+    QVERIFY(QDir().mkpath(acceptanceFolder));
+    QVERIFY(QFile::link(acceptance, acceptanceFolder + "24031502.acc"));
+    const QString file = source == "settings"          ? settings
+                         : source == "acceptance"      ? acceptance
+                         : source == "acceptance link" ? acceptanceFolder + "24031502.acc"
+                         : source == "none"            ? QString()
+                                                       : dir.filePath("missing.ini");
 
     // Row 1 is the row under test, between two settings rows; every stale value is cleared.
     QVector<tCampo> campi;
@@ -97,7 +110,7 @@ void TestRowValues::values() {
     campi[1].FileOrigine = file;
     campi[1].Sezione = section;
     campi[1].Chiave = key;
-    loadRowValues(campi, 1, IniSnapshot(settings));
+    loadRowValues(campi, 1, IniSnapshot(settings), acceptanceFolder);
     QCOMPARE(campi[0].Valore, QString("Fiat"));
     QCOMPARE(campi[1].Valore, expected);
     QCOMPARE(campi[2].Valore, QString("stale")); // beyond ultimo: untouched
@@ -120,11 +133,11 @@ void TestRowValues::snapshotIsNotReread() {
     }
     campi[0].Chiave = "Marca";
     campi[1].Chiave = "Vuota";
-    loadRowValues(campi, 1, snapshot);
+    loadRowValues(campi, 1, snapshot, {});
     QCOMPARE(campi[0].Valore, QString("Fiat"));
     QCOMPARE(campi[1].Valore, QString());
     // Bytes already read stand for the file they name.
-    loadRowValues(campi, 1, IniSnapshot::DaDati("[VEICOLO]\r\nMarca=Lancia\r\n", settings));
+    loadRowValues(campi, 1, IniSnapshot::DaDati("[VEICOLO]\r\nMarca=Lancia\r\n", settings), {});
     QCOMPARE(campi[0].Valore, QString("Lancia"));
 }
 

@@ -2,6 +2,7 @@
 #include "base/state.h"
 #include "support/testsupport.h"
 
+#include <QFile>
 #include <QTest>
 
 class TestStartup : public QObject {
@@ -12,9 +13,18 @@ private slots:
     void splash();
     void flags_data();
     void flags();
-    void languageAndFolders();
-    void missingMctcLanguageFileGivesEmptyTexts();
+    void filesRefused_data();
+    void filesRefused();
+    void messages();
 };
+
+namespace {
+
+StartupSettings settingsOf(const QByteArray& ini) {
+    return ReadStartupSettings(IniSnapshot::DaDati(ini));
+}
+
+} // namespace
 
 void TestStartup::splash_data() {
     QTest::addColumn<QByteArray>("user");
@@ -29,9 +39,7 @@ void TestStartup::splash_data() {
 void TestStartup::splash() {
     QFETCH(QByteArray, user);
     QFETCH(QString, splash);
-    ProgramFolder dir("[GENERAL]\r\nUser=" + user + "\r\n");
-    LeggiImpostazioniAvvio();
-    QCOMPARE(stato().SplashFile, splash);
+    QCOMPARE(settingsOf("[GENERAL]\r\nUser=" + user + "\r\n").SplashFile, splash);
 }
 
 void TestStartup::flags_data() {
@@ -51,9 +59,8 @@ void TestStartup::flags() {
     const char* keys[] = {"IniFile", "ControlloVisivo", "AllarmeAcustico", "AltezzaFaroAuto", "Modalita"};
     // Each flag on its own, the others absent, so a mix-up between flags shows.
     for (int i = 0; i < 5; ++i) {
-        ProgramFolder dir("[GENERAL]\r\nDebug=" + value + "\r\n[MCTC]\r\n" + keys[i] + "=" + value + "\r\n");
-        LeggiImpostazioniAvvio();
-        const Stato& s = stato();
+        const StartupSettings s =
+            settingsOf("[GENERAL]\r\nDebug=" + value + "\r\n[MCTC]\r\n" + keys[i] + "=" + value + "\r\n");
         const bool got[] = {s.gIniFile, s.gControlloVisivo, s.gAllarmeAcustico, s.gAltezzaFaroAuto,
                             s.gModalita};
         for (int j = 0; j < 5; ++j)
@@ -62,31 +69,75 @@ void TestStartup::flags() {
     }
 }
 
-void TestStartup::languageAndFolders() {
-    ProgramFolder dir("[IMPOSTAZIONI]\r\nLingua=it\r\n[MCTC]\r\nModalita=1\r\nDirDati=/srv/locale/\r\n"
-                      "ReteDati=/srv/rete/\r\n");
-    LeggiImpostazioniAvvio();
-    QCOMPARE(stato().LinguaSel, QStringLiteral("IT"));
-    QCOMPARE(stato().gCartellaAcc, QStringLiteral("/srv/locale/DIR_FAR/"));
-    QCOMPARE(stato().gModelloAcc, dir.file("dati/ModelloAcc.acc"));
-    QCOMPARE(stato().strLinguaMctc.size(), 160);
-    QCOMPARE(stato().strLinguaMctc.at(7), QStringLiteral("Esci"));
+namespace {
 
-    ProgramFolder network("[MCTC]\r\nModalita=0\r\nReteDati=/srv/rete/\r\n");
-    LeggiImpostazioniAvvio();
-    QCOMPARE(stato().gCartellaAcc, QStringLiteral("/srv/rete/ESITO/"));
-    QCOMPARE(stato().LinguaSel, QString());
-
-    ProgramFolder bare("[MCTC]\r\nModalita=1\r\n");
-    LeggiImpostazioniAvvio();
-    QCOMPARE(stato().gCartellaAcc, QStringLiteral("DIR_FAR/"));
+// Bytes this process has read through read() and its kin so far.
+qint64 bytesRead() {
+    const QByteArray io = ReadBytes(QStringLiteral("/proc/self/io"));
+    const qsizetype at = io.indexOf("rchar:");
+    return at < 0 ? -1 : io.mid(at + 6, io.indexOf('\n', at) - at - 6).trimmed().toLongLong();
 }
 
-void TestStartup::missingMctcLanguageFileGivesEmptyTexts() {
-    ProgramFolder dir("[IMPOSTAZIONI]\r\nLingua=it\r\n", false);
-    LeggiImpostazioniAvvio();
-    QCOMPARE(stato().strLinguaMctc.size(), 160);
-    QCOMPARE(stato().strLinguaMctc.count(QString()), 160);
+constexpr qint64 k200MB = 200LL * 1024 * 1024;
+
+} // namespace
+
+void TestStartup::filesRefused_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("size"); // -1: the file is removed
+    QTest::addColumn<QString>("refusal");
+    for (const char* name : {"lampavista.ini", "lingue.ini", "lingueMCTC.ini"}) {
+        const QString file = QLatin1String(name);
+        QTest::addRow("%s at the bound", name) << file << kMaxSettingsFile << "";
+        QTest::addRow("%s one byte above", name) << file << kMaxSettingsFile + 1 << "too large";
+        QTest::addRow("%s of 200 MB", name) << file << k200MB << "too large";
+    }
+    QTest::newRow("settings file missing") << "lampavista.ini" << qint64(-1) << "not found";
+    QTest::newRow("general language file missing") << "lingue.ini" << qint64(-1) << "not found";
+    QTest::newRow("MCTC language file missing") << "lingueMCTC.ini" << qint64(-1) << "";
+}
+
+void TestStartup::filesRefused() {
+    QFETCH(QString, file);
+    QFETCH(qint64, size);
+    QFETCH(QString, refusal);
+    ProgramFolder dir("[IMPOSTAZIONI]\r\nLingua=it\r\n");
+    const QString path = dir.file(file);
+    if (size < 0) {
+        QVERIFY(QFile::remove(path));
+    } else {
+        // Sparse: the file's first bytes as they were, then zeros up to the size.
+        QVERIFY(QFile::resize(path, size));
+    }
+    const Stato& s = stato();
+
+    const qint64 before = bytesRead();
+    const StartupFiles files = OpenStartupFiles(s.FileIni, s.FileLingue, s.FileLingueMctc);
+    const qint64 read = bytesRead() - before;
+
+    if (refusal.isEmpty()) {
+        QCOMPARE(files.refusal, QString());
+        QCOMPARE(files.settings.Value(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Lingua")),
+                 QStringLiteral("it"));
+        return;
+    }
+    const QString expected =
+        refusal == QLatin1String("not found") ? FileNotFoundMessage(path) : FileTooLargeMessage(path);
+    QCOMPARE(files.refusal, expected);
+    QVERIFY(files.refusal.contains(path));
+    if (refusal == QLatin1String("too large")) {
+        QVERIFY(files.refusal.contains(QStringLiteral("1048576")));
+        // The size is asked of the opened file: a refused file is never read.
+        QVERIFY2(read >= 0 && read < 64 * 1024, qPrintable(QString::number(read)));
+    }
+}
+
+void TestStartup::messages() {
+    QCOMPARE(FileNotFoundMessage(QStringLiteral("/opt/lv/lingue.ini")),
+             QStringLiteral("Setup File not Found\r\n (/opt/lv/lingue.ini)"));
+    QCOMPARE(
+        FileTooLargeMessage(QStringLiteral("/opt/lv/lampavista.ini")),
+        QStringLiteral("Setup File too Large\r\n (/opt/lv/lampavista.ini)\r\n (more than 1048576 bytes)"));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -1,5 +1,4 @@
 #include "base/files.h"
-#include "base/state.h"
 #include "base/utils.h"
 #include "support/testsupport.h"
 
@@ -10,8 +9,6 @@ class TestUtils : public QObject {
     Q_OBJECT
 private slots:
     void init() { ResetSharedState(); }
-    void scale_data();
-    void scale();
     void campo_data();
     void campo();
     void sostituisci();
@@ -21,30 +18,6 @@ private slots:
     void esisteFile();
     void elencoFileConData();
 };
-
-void TestUtils::scale_data() {
-    QTest::addColumn<int>("pxW");
-    QTest::addColumn<int>("pxH");
-    QTest::addColumn<int>("v");
-    QTest::addColumn<int>("x");
-    QTest::addColumn<int>("y");
-    QTest::newRow("design screen") << 1024 << 768 << 1050 << 1050 << 1050;
-    QTest::newRow("1280x1024, half to even") << 1280 << 1024 << 1050 << 1312 << 1400;
-    QTest::newRow("800x600") << 800 << 600 << 1050 << 820 << 820;
-    QTest::newRow("large product does not overflow") << 7680 << 4320 << 32767 << 245752 << 184314;
-}
-
-void TestUtils::scale() {
-    QFETCH(int, pxW);
-    QFETCH(int, pxH);
-    QFETCH(int, v);
-    QFETCH(int, x);
-    QFETCH(int, y);
-    stato().ScreenW = pxW * 15;
-    stato().ScreenH = pxH * 15;
-    QCOMPARE(ScaleX(short(v)), x);
-    QCOMPARE(ScaleY(short(v)), y);
-}
 
 void TestUtils::campo_data() {
     QTest::addColumn<QString>("text");

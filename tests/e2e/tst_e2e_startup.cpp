@@ -1,6 +1,6 @@
 // Start-up of the real program under X: the full-screen menu, one instance per program folder, the
 // left-over of an interrupted settings write removed, and the end of a start without its settings or
-// language file.
+// language file, or with one grown past its bound.
 #include "support/e2e.h"
 
 #include <QElapsedTimer>
@@ -12,8 +12,8 @@ class TestStartup : public QObject {
 private slots:
     void init();
     void fullScreenMenuAndSingleInstance();
-    void missingFileEndsAfterMessage_data();
-    void missingFileEndsAfterMessage();
+    void refusedFileEndsAfterMessage_data();
+    void refusedFileEndsAfterMessage();
 };
 
 void TestStartup::init() {
@@ -47,16 +47,23 @@ void TestStartup::fullScreenMenuAndSingleInstance() {
     QCOMPARE(program.waitForWindows(third).size(), 1);
 }
 
-void TestStartup::missingFileEndsAfterMessage_data() {
-    QTest::addColumn<QString>("missing");
-    QTest::newRow("settings file") << "lampavista.ini";
-    QTest::newRow("general language file") << "lingue.ini";
+void TestStartup::refusedFileEndsAfterMessage_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("size"); // -1: missing
+    QTest::newRow("settings file missing") << "lampavista.ini" << qint64(-1);
+    QTest::newRow("general language file missing") << "lingue.ini" << qint64(-1);
+    QTest::newRow("settings file of 200 MB") << "lampavista.ini" << 200LL * 1024 * 1024;
+    QTest::newRow("MCTC language file above 1 MB") << "lingueMCTC.ini" << 1024LL * 1024 + 1;
 }
 
-void TestStartup::missingFileEndsAfterMessage() {
-    QFETCH(QString, missing);
+void TestStartup::refusedFileEndsAfterMessage() {
+    QFETCH(QString, name);
+    QFETCH(qint64, size);
     E2eProgram program;
-    program.remove(missing);
+    if (size < 0)
+        program.remove(name);
+    else
+        QVERIFY(QFile::resize(program.file(name), size)); // sparse: costs no disk
     QElapsedTimer clock;
     clock.start();
     QProcess* p = program.start();

@@ -36,7 +36,7 @@ Outcome checkAll(const QString& file) {
     QVector<tCampo> campi;
     InitCampi(campi, kLastAcceptanceRow);
     fillAcceptanceRows(campi, file);
-    loadRowValues(campi, kLastAcceptanceRow, IniSnapshot(file));
+    loadRowValues(campi, kLastAcceptanceRow, IniSnapshot(file, kAcceptanceRules), {});
     QList<int> rosse;
     o.dati = ControllaDati(campi, o.messaggi, rosse);
     o.visivo = VerificaControlloVisivo(file, o.erroriVisivo);

@@ -38,7 +38,7 @@ QVector<tCampo> Righe(const QString& file) {
     QVector<tCampo> campi;
     InitCampi(campi, kLastAcceptanceRow);
     fillAcceptanceRows(campi, file);
-    loadRowValues(campi, kLastAcceptanceRow, IniSnapshot(file));
+    loadRowValues(campi, kLastAcceptanceRow, IniSnapshot(file), {});
     return campi;
 }
 

@@ -239,7 +239,7 @@ void TestFieldRules::dataValida() {
 void TestFieldRules::messages() {
     ProgramFolder folder;
     stato().LinguaSel = "IT";
-    CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
+    CaricaLingua(stato().FileLingueMctc, stato().LinguaSel, 159, stato().strLinguaMctc);
     tCampo targa;
     targa.Sezione = "DatiLibrettoVeicolo";
     targa.Chiave = "Targa";
@@ -335,7 +335,7 @@ void TestFieldRules::samplePasses() {
     QVector<tCampo> campi;
     InitCampi(campi, kLastAcceptanceRow);
     fillAcceptanceRows(campi, file);
-    loadRowValues(campi, kLastAcceptanceRow, IniSnapshot(file));
+    loadRowValues(campi, kLastAcceptanceRow, IniSnapshot(file, kAcceptanceRules), {});
     QCOMPARE(campi[46].Valore, QString("AB123CD"));
     QCOMPARE(campi[10].Valore, QString::fromUtf8("FORLÌ"));
     QStringList messaggi{"stale"};
@@ -375,12 +375,12 @@ void TestFieldRules::twentyBadRows() {
     WriteBytes(file, sampleWith(changes));
     ProgramFolder folder;
     stato().LinguaSel = "IT";
-    CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
+    CaricaLingua(stato().FileLingueMctc, stato().LinguaSel, 159, stato().strLinguaMctc);
 
     QVector<tCampo> campi;
     InitCampi(campi, kLastAcceptanceRow);
     fillAcceptanceRows(campi, file);
-    loadRowValues(campi, kLastAcceptanceRow, IniSnapshot(file));
+    loadRowValues(campi, kLastAcceptanceRow, IniSnapshot(file, kAcceptanceRules), {});
     QStringList messaggi;
     QList<int> rosse;
     QCOMPARE(ControllaDati(campi, messaggi, rosse), 20);
@@ -424,7 +424,7 @@ void TestFieldRules::vehicleTypeChoosesDescriptionList() {
     WriteBytes(file, ReadBytes(SourceFile(kSample)));
     for (tCampo& c : campi)
         c.FileOrigine = file;
-    loadRowValues(campi, kLastAcceptanceRow, IniSnapshot(file));
+    loadRowValues(campi, kLastAcceptanceRow, IniSnapshot(file, kAcceptanceRules), {});
     QStringList messaggi;
     QList<int> rosse;
 
@@ -442,7 +442,8 @@ void TestFieldRules::rowWithoutClassIsPassedOver() {
     QVector<tCampo> campi;
     InitCampi(campi, kLastAcceptanceRow);
     fillAcceptanceRows(campi, "/missing.acc");
-    loadRowValues(campi, kLastAcceptanceRow, IniSnapshot("/missing.acc")); // nothing to read: every row empty
+    loadRowValues(campi, kLastAcceptanceRow, IniSnapshot("/missing.acc", kAcceptanceRules),
+                  {}); // nothing to read: every row empty
     QStringList messaggi;
     QList<int> rosse;
     const int all = ControllaDati(campi, messaggi, rosse);

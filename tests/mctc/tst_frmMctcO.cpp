@@ -139,7 +139,7 @@ void TestFrmMctcO::init() {
     MisuraSchermo();
     Stato& s = stato();
     s.LinguaSel = QStringLiteral("IT");
-    CaricaLingua(s.FileLingueMctc, 159, s.strLinguaMctc);
+    CaricaLingua(s.FileLingueMctc, s.LinguaSel, 159, s.strLinguaMctc);
     s.gIniFile = true;
     s.gModalita = true;
     s.StatoCiclo = cicloDatiVeicolo;

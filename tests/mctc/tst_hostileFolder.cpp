@@ -201,7 +201,8 @@ void TestHostileFolder::entries() {
         [&] {
             modello = ConfrontaConModello(stato().gModelloAcc, file, erroriModello);
             sintassi = ControllaSintassiMctc(file, erroriSintassi);
-            LeggiIni(file, QStringLiteral("DatiLibrettoVeicolo"), QStringLiteral("Targa"), targa);
+            LeggiIni(file, QStringLiteral("DatiLibrettoVeicolo"), QStringLiteral("Targa"), targa,
+                     RulesFor(file, stato().gCartellaAcc));
             VerificaControlloVisivo(file, visivo);
         },
         acc));

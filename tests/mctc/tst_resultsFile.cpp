@@ -82,7 +82,7 @@ void TestResultsFile::init() {
     ResetSharedState();
     dir_ = new ProgramFolder(kIni);
     stato().LinguaSel = QStringLiteral("IT");
-    CaricaLingua(stato().FileLingue, 67, stato().strLingua);
+    CaricaLingua(stato().FileLingue, stato().LinguaSel, 67, stato().strLingua);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     FasciRegolari();
     stato().gCartellaAcc = dir_->file(QStringLiteral("DIR_FAR/"));

@@ -366,7 +366,7 @@ void TestFrmAnagOffO::stampa() {
     // The report as the outcome screen prints it, under a title unique to this run: cups-pdf names the
     // file after it, in a folder every printing test on the machine shares.
     recordEsito().gCampiFar.resize(30);
-    CaricaLingua(stato().FileLingue, 67, stato().strLingua);
+    CaricaLingua(stato().FileLingue, stato().LinguaSel, 67, stato().strLingua);
     PreparaStampa(0);
     PreparaStampa(2);
     PreparaStampa(3);

@@ -8,6 +8,7 @@
 #include "support/guisupport.h"
 #include "support/testsupport.h"
 #include "widgets/fields.h"
+#include "widgets/screen.h"
 #include "widgets/twips.h"
 
 #include <QComboBox>

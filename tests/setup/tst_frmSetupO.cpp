@@ -18,6 +18,7 @@
 #include "testrun/simProcess.h"
 #include "widgets/dlgPwd.h"
 #include "widgets/fields.h"
+#include "widgets/screen.h"
 #include "widgets/twips.h"
 #include "widgets/windows.h"
 

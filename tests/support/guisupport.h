@@ -23,7 +23,7 @@ inline void ImpostaFinestraDati() {
     s.LinguaSel = QStringLiteral("IT");
     s.ScreenW = 1024 * 15;
     s.ScreenH = 768 * 15;
-    CaricaLingua(s.FileLingueMctc, 159, s.strLinguaMctc);
+    CaricaLingua(s.FileLingueMctc, s.LinguaSel, 159, s.strLinguaMctc);
 }
 
 // Every window left open by a test goes; a dialog owned by a window goes with it.

@@ -152,7 +152,7 @@ void TestFrmComm::init() {
     ResetSharedState();
     dir_ = new ProgramFolder(kIni);
     stato().LinguaSel = QStringLiteral("IT");
-    CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
+    CaricaLingua(stato().FileLingueMctc, stato().LinguaSel, 159, stato().strLinguaMctc);
     MisuraSchermo();
     qunsetenv("LAMPAVISTA_COM1");
     // Ticks of 50 ms instead of 200: a silent instrument is resent to after 550 ms.

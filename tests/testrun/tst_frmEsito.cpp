@@ -15,6 +15,7 @@
 #include "testrun/printTables.h"
 #include "testrun/printer.h"
 #include "widgets/fields.h"
+#include "widgets/screen.h"
 #include "widgets/twips.h"
 #include "widgets/windows.h"
 
@@ -119,9 +120,9 @@ void TestFrmEsito::init() {
     s.LinguaSel = QStringLiteral("IT");
     s.ScreenW = 15360;
     s.ScreenH = 11520;
-    CaricaLingua(s.FileLingue, 67, s.strLingua);
-    CaricaLingua(s.FileLingueMctc, 159, s.strLinguaMctc);
-    LeggiParametri();
+    CaricaLingua(s.FileLingue, s.LinguaSel, 67, s.strLingua);
+    CaricaLingua(s.FileLingueMctc, s.LinguaSel, 159, s.strLinguaMctc);
+    LeggiParametri(IniSnapshot(stato().FileIni));
     misura().gAltezzaAnab = 85;
     record(QStringLiteral("R"));
 }

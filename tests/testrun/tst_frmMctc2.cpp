@@ -12,6 +12,7 @@
 #include "testrun/frmMctc2.h"
 #include "testrun/vehicledata.h"
 #include "widgets/fields.h"
+#include "widgets/screen.h"
 #include "widgets/twips.h"
 
 #include <QCheckBox>
@@ -199,7 +200,7 @@ void TestFrmMctc2::init() {
     s.ScreenW = 1024 * 15;
     s.ScreenH = 768 * 15;
     s.StatoCiclo = cicloDatiVeicolo;
-    CaricaLingua(s.FileLingueMctc, 159, s.strLinguaMctc);
+    CaricaLingua(s.FileLingueMctc, s.LinguaSel, 159, s.strLinguaMctc);
     QFile::copy(SourceFile(QStringLiteral("dati/faro0.jpg")), s.PathDati + QStringLiteral("faro0.jpg"));
     QFile::copy(SourceFile(QStringLiteral("dati/faro1.jpg")), s.PathDati + QStringLiteral("faro1.jpg"));
     // A confirm runs the measurement: no instrument here, so the port fails at once and the instrument

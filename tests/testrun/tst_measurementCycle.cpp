@@ -105,7 +105,7 @@ void TestMeasurementCycle::init() {
     dir_ = new ProgramFolder(kIni);
     MisuraSchermo();
     stato().LinguaSel = QStringLiteral("IT");
-    CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
+    CaricaLingua(stato().FileLingueMctc, stato().LinguaSel, 159, stato().strLinguaMctc);
     frmComm::ImpostaScalaTempo(0.25);
     stato().gCartellaAcc = dir_->file(QStringLiteral("DIR_FAR/"));
     acc_ = stato().gCartellaAcc + QStringLiteral("00001234.acc");

@@ -77,7 +77,7 @@ void TestPrintTables::init() {
     ResetSharedState();
     folder_ = std::make_unique<ProgramFolder>(kIni);
     stato().LinguaSel = QStringLiteral("IT");
-    CaricaLingua(stato().FileLingue, 67, stato().strLingua);
+    CaricaLingua(stato().FileLingue, stato().LinguaSel, 67, stato().strLingua);
     acc_ = folder_->file(QStringLiteral("dati/12345678.acc"));
     WriteBytes(acc_, kAcc);
 }
@@ -213,7 +213,7 @@ void TestPrintTables::modo3() {
 void TestPrintTables::modo3SenzaValori() {
     folder_ = std::make_unique<ProgramFolder>(QByteArray("[GENERAL]\r\nDebug=0\r\n"));
     stato().LinguaSel = QStringLiteral("IT");
-    CaricaLingua(stato().FileLingue, 67, stato().strLingua);
+    CaricaLingua(stato().FileLingue, stato().LinguaSel, 67, stato().strLingua);
     stato().gFileAcc = folder_->file(QStringLiteral("dati/missing.acc"));
     PreparaStampa(0);
     PreparaStampa(3);

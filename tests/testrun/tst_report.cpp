@@ -366,8 +366,8 @@ void TestReport::ogniLinguaStaNellaPagina() {
                       "Web=www.revisionirossi.it\r\n");
     Stato& st = stato();
     st.LinguaSel = lingua;
-    CaricaLingua(st.FileLingue, 67, st.strLingua);
-    CaricaLingua(st.FileLingueMctc, 159, st.strLinguaMctc);
+    CaricaLingua(st.FileLingue, st.LinguaSel, 67, st.strLingua);
+    CaricaLingua(st.FileLingueMctc, st.LinguaSel, 159, st.strLinguaMctc);
     st.gFileAcc = SourceFile(QStringLiteral("tests/fixtures/24031501.acc"));
     riempiRecord(QStringLiteral("R"));
     recordEsito().gCampiFar[16].Valore = QStringLiteral("45000");

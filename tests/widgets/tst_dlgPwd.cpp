@@ -67,7 +67,7 @@ void TestDlgPwd::init() {
     ResetSharedState();
     folder_ = std::make_unique<ProgramFolder>(QByteArray("[IMPOSTAZIONI]\r\nPwd=\r\n"));
     stato().LinguaSel = QStringLiteral("IT");
-    CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
+    CaricaLingua(stato().FileLingueMctc, stato().LinguaSel, 159, stato().strLinguaMctc);
 }
 
 void TestDlgPwd::risultato_data() {

@@ -34,7 +34,7 @@ void TestFrmMsg::init() {
     stato().ScreenW = 1024 * 15;
     stato().ScreenH = 768 * 15;
     stato().LinguaSel = "IT";
-    CaricaLingua(stato().FileLingueMctc, 159, stato().strLinguaMctc);
+    CaricaLingua(stato().FileLingueMctc, stato().LinguaSel, 159, stato().strLinguaMctc);
 }
 
 namespace {

@@ -1,0 +1,97 @@
+# cmake -DSRC=<base folder> [-DPLANTED=ON] -P CheckBaseState.cmake
+#
+# The lowest floor reads no process state: its units take what they need (the language code, the
+# reading rules, the settings as read) as arguments. The shared state has one holder per struct, and
+# only the holder's own files may call its accessors. This table is the one statement of who holds what.
+set(holders
+    state         "stato|ReimpostaStato|TestoGen|TestoMctc"
+    limits        "limiti|ReimpostaLimiti"
+    measurement   "misura|ReimpostaMisura"
+    resultsRecord "recordEsito|ReimpostaRecordEsito|ValoreFar"
+)
+#
+# Every line of every source under SRC is searched, comments aside, for a call of an accessor; a call
+# in a file whose name (without extension) is not the accessor's holder is reported.
+#
+# With -DPLANTED=ON the script checks itself on a tree of planted calls: every line ending in the
+# comment `// planted` must be reported and no other line may be.
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT SRC)
+    message(FATAL_ERROR "usage: cmake -DSRC=<base folder> [-DPLANTED=ON] -P CheckBaseState.cmake")
+endif()
+get_filename_component(SRC "${SRC}" ABSOLUTE)
+
+set(problems "")
+set(reported "")
+set(planted "")
+
+file(GLOB_RECURSE sources "${SRC}/*.h" "${SRC}/*.cpp")
+foreach(source IN LISTS sources)
+    file(RELATIVE_PATH shown "${SRC}" "${source}")
+    get_filename_component(unit "${source}" NAME_WE)
+    # One list element per line: the characters that CMake's lists treat specially are masked first.
+    file(READ "${source}" text)
+    string(REPLACE "\\" "<bs>" text "${text}")
+    string(REPLACE ";" "<sc>" text "${text}")
+    string(REPLACE "[" "<lb>" text "${text}")
+    string(REPLACE "]" "<rb>" text "${text}")
+    string(REPLACE "\n" ";" lines "${text}")
+    set(number 0)
+    foreach(line IN LISTS lines)
+        math(EXPR number "${number} + 1")
+        if(line MATCHES "//[ ]*planted[ ]*$")
+            list(APPEND planted "${shown}:${number}")
+        endif()
+        string(REGEX REPLACE "//.*" "" code "${line}")
+        set(rest ${holders})
+        while(rest)
+            list(POP_FRONT rest holder accessors)
+            if(unit STREQUAL holder)
+                continue()
+            endif()
+            if(code MATCHES "(^|[^A-Za-z0-9_.>])(${accessors})[ \t]*\\(")
+                list(APPEND problems
+                     "${shown}:${number}: calls ${CMAKE_MATCH_2}(), the shared state of ${holder}.h")
+                list(APPEND reported "${shown}:${number}")
+                break()
+            endif()
+        endwhile()
+    endforeach()
+endforeach()
+
+if(PLANTED)
+    list(LENGTH planted count)
+    if(count EQUAL 0)
+        message(FATAL_ERROR "no planted call found under ${SRC}")
+    endif()
+    set(wrong "")
+    foreach(place IN LISTS planted)
+        if(NOT place IN_LIST reported)
+            list(APPEND wrong "missed: ${place}")
+        endif()
+    endforeach()
+    foreach(place IN LISTS reported)
+        if(NOT place IN_LIST planted)
+            list(APPEND wrong "reported without a plant: ${place}")
+        endif()
+    endforeach()
+    if(wrong)
+        list(JOIN wrong "\n" text)
+        message(FATAL_ERROR "the shared-state check is wrong on its planted tree:\n${text}")
+    endif()
+    message(STATUS "all ${count} planted calls reported, nothing else")
+    return()
+endif()
+
+if(problems)
+    foreach(problem IN LISTS problems)
+        message(NOTICE "${problem}")
+    endforeach()
+    list(LENGTH problems count)
+    message(FATAL_ERROR "${count} reads of process state on the lowest floor: pass what the unit needs "
+                        "as an argument (the holders are listed in cmake/CheckBaseState.cmake)")
+endif()
+list(LENGTH sources count)
+message(STATUS "${count} sources of the lowest floor read no process state")
