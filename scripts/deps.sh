@@ -2,7 +2,8 @@
 # Installs what building, running and testing need (Debian 12). Safe to run again.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev qt6-serialport-dev libbenchmark-dev
-          xvfb x11-utils xauth xdotool imagemagick cups printer-driver-cups-pdf poppler-utils fonts-liberation)
+          xvfb x11-utils xauth xdotool imagemagick cups printer-driver-cups-pdf ghostscript poppler-utils
+          fonts-liberation)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

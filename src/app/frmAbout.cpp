@@ -106,9 +106,11 @@ void frmAbout::Form_Resize() {
     cmd->setText(QStringLiteral("Ok"));
     setWindowTitle(TestoMctc(6));
 
+    // The frame holds every line of text, the last one (top 3070) with its descenders, and ends above
+    // the button.
     const int altezzaTw = kAltezza;
     DisegnaCornice(this, 100, 100, int(std::lround(larghezzaTw - 200.0)),
-                   int(std::lround(altezzaTw - 1300.0)));
+                   int(std::lround(altezzaTw - 1000.0)));
 }
 
 void frmAbout::done(int r) {

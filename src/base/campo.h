@@ -21,7 +21,7 @@ struct tCampo {
     bool Modificato = false;   // only changed rows are saved
     quint8 EtichettaSegue = 0; // 1 = the label's enabled state follows Modificabile
     QStringList Lista;         // combo-box items
-    short Predefinito = 0;     // combo box: index of the item shown; check box: initial value
+    short Predefinito = 0;     // combo box: index of the item shown; check box: 0, 1 ticked, 2 greyed
     short ClasseValore = -1;   // acceptance rows: -1 = no rule applies
     short Formato = -1;        // text box display: -1 none, 0 date, 1 time
     QString FileOrigine;       // INI-format file the value is read from

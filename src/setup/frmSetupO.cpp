@@ -446,7 +446,11 @@ void frmSetupO::chk_Click(int Index) {
     const int r = RigaDi(box);
     if (!box || r < 0 || r >= DescSetup.size())
         return;
-    const bool spuntata = box->isChecked();
+    // A greyed box shows a flag stored as "2"; only the load greys a box, so it is not the operator's
+    // change and the row keeps its stored value. A click on it ticks it.
+    if (box->checkState() == Qt::PartiallyChecked)
+        return;
+    const bool spuntata = box->checkState() == Qt::Checked;
     DescSetup[r].Valore = spuntata ? QStringLiteral("1") : QStringLiteral("0");
     DescSetup[r].Modificato = true;
 

@@ -66,7 +66,7 @@ short IndicePorta(const QString& num) {
 short StatoSpunta(const QString& valore) {
     bool ok = false;
     const int n = valore.trimmed().toInt(&ok, 10);
-    return ok && n == 1 ? 1 : 0;
+    return ok && (n == 1 || n == 2) ? short(n) : 0;
 }
 
 ChiaviCartelle ChiaviDiModalita(const QString& valoreModalita) {

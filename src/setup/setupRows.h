@@ -71,8 +71,8 @@ short IndiceLingua(const QString& linguaSel);
 // The list entry of a stored port number: "1" .. "20" select COM1 .. COM20. A missing value, or one
 // that is not a whole number from 1 to 20, selects COM1, the first entry.
 short IndicePorta(const QString& num);
-// A stored flag as the initial state of its check box: 1 for a whole number equal to 1, otherwise 0
-// (also for 2, the greyed state, which these two-state boxes do not show).
+// A stored flag as the initial state of its check box: a whole number 1 ticks it, 2 greys it; anything
+// else (0, another number, a missing or non-numeric value) leaves it unticked.
 short StatoSpunta(const QString& valore);
 // The MCTC folder keys of a mode row value: "0" is network mode, any other value (also "") local.
 struct ChiaviCartelle {

@@ -31,6 +31,8 @@ namespace {
 
 constexpr int kRigheDesc = 16;
 constexpr int kRigheFar = 30;
+// Designed size of the grid's column and row headings, points.
+constexpr double kPuntiIntestazioni = 12;
 
 const QColor kVerde(0, 255, 0);
 const QColor kRosso(255, 0, 0);
@@ -66,6 +68,9 @@ frmEsito::frmEsito(QWidget* parent) : QDialog(parent) {
     ctl->txt[0]->setFont(Arial(9.75, true));
     ctl->lbl[0]->resize(Px(4000), Px(255));
     ctl->lbl[0]->setFont(Arial(9.75, true));
+    // A caption sits at the top of its label: on a small screen the label reaches its box, and a
+    // centred caption's descenders would run under it.
+    ctl->lbl[0]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     lblTitolo = new QLabel(this);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
@@ -78,7 +83,7 @@ frmEsito::frmEsito(QWidget* parent) : QDialog(parent) {
         l->resize(l->width(), Px(375));
         lblDes.append(l);
     }
-    QLabel* par = Etichetta(this, QStringLiteral("lblPar_0"), Arial(12, true));
+    QLabel* par = Etichetta(this, QStringLiteral("lblPar_0"), Arial(kPuntiIntestazioni, true));
     par->resize(par->width(), Px(615));
     par->setWordWrap(true);
     lblPar.append(par);
@@ -202,18 +207,25 @@ void frmEsito::MostraRisultati() {
         lblTab[k]->show();
     }
 
-    // The Italian column headings take two lines and sit lower.
-    const int HT = s.LinguaSel == QLatin1String("IT") ? ScaleY(2000) : ScaleY(1800);
+    // The Italian column headings take two lines and sit lower; the others stand far enough below the
+    // grid's heading to keep clear of its descenders.
+    const int HT = s.LinguaSel == QLatin1String("IT") ? ScaleY(2000) : ScaleY(1920);
+    // The column headings shrink with the columns on a smaller screen, as the figures in the cells do,
+    // so neighbouring headings keep apart; the row headings keep the designed font.
+    const QFont fontRighe = Arial(kPuntiIntestazioni, true);
+    QFont fontColonne = fontRighe;
+    fontColonne.setPointSize(std::max(1, ScaleX(short(kPuntiIntestazioni))));
     const short didascalie[7] = {132, 131, 134, 133, 135, 136, 137};
     for (int i = 0; i <= 6; ++i) {
         if (i >= lblPar.size()) {
-            QLabel* l = Etichetta(this, QStringLiteral("lblPar_%1").arg(i), lblPar[0]->font());
+            QLabel* l = Etichetta(this, QStringLiteral("lblPar_%1").arg(i), fontRighe);
             l->resize(lblPar[0]->size());
             l->setWordWrap(true);
             lblPar.append(l);
         }
         QLabel* l = lblPar[i];
         if (i < 4) {
+            l->setFont(fontColonne);
             l->setGeometry(RectTw(W / 2 + i * CW, HT, ScaleX(1300), Tw(l->height())));
             l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         } else {

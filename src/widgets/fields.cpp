@@ -201,7 +201,11 @@ void Controlli::Collega(QLineEdit* box) {
 }
 
 void Controlli::Collega(QCheckBox* box) {
-    connect(box, &QCheckBox::toggled, this, [this, box] {
+    // stateChanged, not toggled: greying a ticked box changes its value but not the toolkit's
+    // "checked". Greyed is shown, never chosen: once the box leaves it, clicks only tick and untick.
+    connect(box, &QCheckBox::stateChanged, this, [this, box](int state) {
+        if (state != Qt::PartiallyChecked)
+            box->setTristate(false);
         const int index = int(chk.indexOf(box));
         if (chk_Click && index >= 0)
             chk_Click(index);
@@ -455,7 +459,9 @@ void CaricaValori(QVector<tCampo>& campi, int ultimo, Controlli& frm, const IniS
                 // Each assignment that changes the box runs its click handler, as an operator's
                 // click does; the handler may be running on a box that is then set again.
                 QPointer<QCheckBox> box = frm.chk[nChk];
-                box->setChecked(c.Predefinito != 0);
+                box->setCheckState(c.Predefinito == 2   ? Qt::PartiallyChecked
+                                   : c.Predefinito != 0 ? Qt::Checked
+                                                        : Qt::Unchecked);
                 if (box && c.Valore == QStringLiteral("S"))
                     box->setChecked(true);
                 else if (box && c.Valore == QStringLiteral("N"))

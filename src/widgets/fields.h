@@ -33,8 +33,9 @@ class IniSnapshot;
 //   message box, say) is not leaving the box.
 // - cbo_KeyPress(Index, KeyAscii) for every character typed into cbo(Index) (Tab excepted); KeyAscii := 0
 //   drops it.
-// - chk_Click(Index) whenever the value of chk(Index) changes, by the operator or by the program;
-//   an assignment of the value the box already has raises nothing.
+// - chk_Click(Index) whenever the value of chk(Index) (unticked, ticked or greyed) changes, by the
+//   operator or by the program; an assignment of the value the box already has raises nothing. Only
+//   the program greys a box; the operator's click on a greyed box ticks it.
 // - cbo_Click(Index) when the operator picks an entry; the program's selection raises nothing.
 //
 // The arrays watch only their own window: its controls, and its top-level window for the clicks that

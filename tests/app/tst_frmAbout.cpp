@@ -103,13 +103,13 @@ void TestFrmAbout::layout() {
     // The empty eighth label overlaps the button, which lies above it and takes the clicks.
     QCOMPARE(f->childAt(Px(2000), Px(3900)), static_cast<QWidget*>(f->cmd));
 
-    // The frame (100, 100)-(4810, 3080) is drawn in the window's text colour and survives a repaint.
+    // The frame (100, 100)-(4810, 3380) is drawn in the window's text colour and survives a repaint.
     f->repaint();
     const QImage img = f->grab().toImage();
     const QColor linea = f->palette().color(QPalette::WindowText);
     const QColor fondo = f->palette().color(QPalette::Window);
-    QCOMPARE(img.pixelColor(Px(100), Px(3400)), fondo);  // left of the frame... below it
-    QCOMPARE(img.pixelColor(Px(2000), Px(3080)), linea); // bottom edge
+    QCOMPARE(img.pixelColor(Px(100), Px(3450)), fondo);  // left of the frame... below it
+    QCOMPARE(img.pixelColor(Px(2000), Px(3380)), linea); // bottom edge
     QCOMPARE(img.pixelColor(Px(4810), Px(200)), linea);  // right edge
     QCOMPARE(img.pixelColor(Px(4810) + 3, Px(200)), fondo);
 

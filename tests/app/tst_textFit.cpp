@@ -2,7 +2,9 @@
 // this suite runs on (CTest runs it on a 1024 x 768 and on an 800 x 600 screen). Each window is opened
 // offscreen as the program opens it; every caption, label, heading, button, box text and list entry
 // is measured in the font its control really uses and compared with the room the control gives it:
-// its own box, the controls beside it, the frames drawn on the window and the window's edges.
+// its own box, the controls beside it, the other labels' rows of text, the frames drawn on the window
+// and the window's edges. A text's letters, descenders included, stay clear of every other control; its
+// whole line, accents and descenders, stays a pixel away from other rows of text and off frame lines.
 //
 // Adding a window: one row in Finestre() below, naming how to open it and, for controls whose text
 // changes while the window is open (a status line, a verdict band), the further texts they show.
@@ -31,6 +33,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -159,8 +162,11 @@ int Twips(int pixels) {
     return pixels * kTwipsPerPixel;
 }
 
-// Where a text is drawn: `riga` the extent of its line boxes, `inchiostro` the band its letters fill
-// (from the cap height of its first line to the baseline of its last), both in window coordinates.
+// Where a text is drawn, in the coordinates of the area given: `riga` the extent of its line boxes
+// (from the ascent of its first line, where accents stand, to the descent of its last), `inchiostro` the
+// band its letters fill (from the cap height of its first line to the descenders of its last). The
+// descenders count whether or not today's words have one: the room a row leaves is the font's, and the
+// next wording must fit it too.
 struct Disposizione {
     QRect riga;
     QRect inchiostro;
@@ -180,15 +186,22 @@ Disposizione Disponi(const QString& testo, const QFont& font, const QRect& area,
         x = area.left() + (area.width() - misura.width()) / 2;
     else if (al & Qt::AlignRight)
         x = area.right() + 1 - misura.width();
-    int y = area.top() + (area.height() - misura.height()) / 2;
+    // Vertically the lines stand as the painter sets them: each ascent plus descent high, the font's
+    // leading between them, the block placed in fractions of a pixel and each baseline on a whole one.
+    const QFontMetricsF f(font);
+    const qreal alto = d.righe * (f.ascent() + f.descent()) + (d.righe - 1) * f.leading();
+    qreal y = area.top() + (area.height() - alto) / 2;
     if (al & Qt::AlignTop)
         y = area.top();
     else if (al & Qt::AlignBottom)
-        y = area.bottom() + 1 - misura.height();
-    d.riga = QRect(x, y, misura.width(), misura.height());
-    const int primaBase = y + fm.ascent();
-    const int ultimaBase = primaBase + (d.righe - 1) * fm.lineSpacing();
-    d.inchiostro = QRect(QPoint(x, primaBase - fm.capHeight()), QPoint(x + misura.width() - 1, ultimaBase));
+        y = area.bottom() + 1 - alto;
+    const qreal primaBase = std::round(y + f.ascent());
+    const qreal ultimaBase = std::round(y + f.ascent() + (d.righe - 1) * f.lineSpacing());
+    // A pixel row belongs to the text when the text covers most of it.
+    const int destra = x + misura.width() - 1;
+    const int fondo = int(std::lround(ultimaBase + f.descent())) - 1;
+    d.riga = QRect(QPoint(x, int(std::lround(primaBase - f.ascent()))), QPoint(destra, fondo));
+    d.inchiostro = QRect(QPoint(x, int(std::lround(primaBase - f.capHeight()))), QPoint(destra, fondo));
     return d;
 }
 
@@ -251,8 +264,14 @@ QList<Voce> VociDi(QWidget* w) {
     return voci;
 }
 
+// A label that shows plain text, without a box, fill or picture of its own.
+bool TestoSemplice(const QWidget* w) {
+    const auto* l = qobject_cast<const QLabel*>(w);
+    return l && l->pixmap().isNull() && !l->autoFillBackground() && l->frameShape() == QFrame::NoFrame;
+}
+
 // The controls a text must keep clear of, in window coordinates: boxes, buttons, lists, pictures,
-// filled or framed labels, and the letters of other labels.
+// filled or framed labels.
 QList<std::pair<QWidget*, QRect>> Ostacoli(QWidget* finestra) {
     QList<std::pair<QWidget*, QRect>> o;
     for (QWidget* w : finestra->findChildren<QWidget*>()) {
@@ -261,19 +280,27 @@ QList<std::pair<QWidget*, QRect>> Ostacoli(QWidget* finestra) {
         const QRect g(w->mapTo(finestra, QPoint(0, 0)), w->size());
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
             (qobject_cast<QAbstractScrollArea*>(w) &&
-             !qobject_cast<QAbstractScrollArea*>(w->parentWidget()))) {
+             !qobject_cast<QAbstractScrollArea*>(w->parentWidget())) ||
+            (qobject_cast<QLabel*>(w) && !TestoSemplice(w)))
             o << std::pair{w, g};
-        } else if (auto* l = qobject_cast<QLabel*>(w)) {
-            if (!l->pixmap().isNull() || l->autoFillBackground() || l->frameShape() != QFrame::NoFrame) {
-                o << std::pair{w, g};
-            } else if (!l->text().isEmpty()) {
-                const Disposizione d =
-                    Disponi(l->text(), l->font(), l->contentsRect(), l->alignment(), l->wordWrap());
-                o << std::pair{w, d.inchiostro.translated(g.topLeft()).intersected(g)};
-            }
-        }
     }
     return o;
+}
+
+// The rows of text of the plain labels, their line boxes in window coordinates: another text must not
+// touch them.
+QList<std::pair<QWidget*, QRect>> RigheDiTesto(QWidget* finestra) {
+    QList<std::pair<QWidget*, QRect>> r;
+    for (QWidget* w : finestra->findChildren<QWidget*>()) {
+        auto* l = qobject_cast<QLabel*>(w);
+        if (!l || !TestoSemplice(l) || l->text().isEmpty() || !l->isVisibleTo(finestra))
+            continue;
+        const QRect g(l->mapTo(finestra, QPoint(0, 0)), l->size());
+        const Disposizione d =
+            Disponi(l->text(), l->font(), l->contentsRect(), l->alignment(), l->wordWrap());
+        r << std::pair{w, d.riga.translated(g.topLeft()).intersected(g)};
+    }
+    return r;
 }
 
 // Room a title bar leaves its caption: the window less its icon and three buttons.
@@ -292,10 +319,14 @@ QString Citato(const QString& s) {
 QStringList Sconfinamenti(QWidget* finestra, const QString& nome, const QString& lingua,
                           const QList<AltriTesti>& altri, int& contati, QStringList& fuori) {
     QStringList guasti;
+    const QString schermo =
+        QStringLiteral("%1x%2").arg(stato().ScreenW / kTwipsPerPixel).arg(stato().ScreenH / kTwipsPerPixel);
     const auto guasto = [&](const QString& controllo, const QString& testo, const QString& come) {
-        guasti << QStringLiteral("%1, %2, %3: %4 %5").arg(nome, controllo, lingua, Citato(testo), come);
+        guasti << QStringLiteral("%1, %2, %3, %4: %5 %6")
+                      .arg(nome, controllo, lingua, schermo, Citato(testo), come);
     };
     const QList<std::pair<QWidget*, QRect>> ostacoli = Ostacoli(finestra);
+    const QList<std::pair<QWidget*, QRect>> righe = RigheDiTesto(finestra);
     const QList<QRect> cornici = CorniciDisegnate(finestra);
     const QRect finestraRect = finestra->rect();
 
@@ -374,22 +405,50 @@ QStringList Sconfinamenti(QWidget* finestra, const QString& nome, const QString&
                            .arg(Twips(std::max({visibile.right() - finestraRect.right(),
                                                 visibile.bottom() - finestraRect.bottom(), -visibile.left(),
                                                 -visibile.top()}))));
+            const auto parente = [&](QWidget* altro) {
+                return altro == w || altro->isAncestorOf(w) || w->isAncestorOf(altro);
+            };
             for (const auto& [altro, rect] : ostacoli) {
-                if (altro == w || altro->isAncestorOf(w) || w->isAncestorOf(altro))
-                    continue;
                 const QRect comune = visibile.intersected(rect);
-                if (!comune.isEmpty())
+                if (!parente(altro) && !comune.isEmpty())
                     guasto(controllo, v.testo,
                            QStringLiteral("runs %1 twips into %2")
                                .arg(Twips(std::min(comune.width(), comune.height())))
                                .arg(altro->objectName()));
             }
-            const QRect visibileTw(Twips(visibile.left()), Twips(visibile.top()), Twips(visibile.width()),
-                                   Twips(visibile.height()));
+            // Rows of text, and frame lines, keep clear of the whole line: accents above, descenders below.
+            const QRect riga = d.riga.intersected(area).translated(origine);
+            // Line boxes that meet leave an accent touching a descender: one pixel at least apart.
+            for (const auto& [altro, rect] : righe) {
+                const QRect comune = riga.intersected(rect.adjusted(-1, -1, 1, 1));
+                if (!parente(altro) && !comune.isEmpty())
+                    guasto(controllo, v.testo,
+                           QStringLiteral("touches the text of %1: %2 twips apart would clear it")
+                               .arg(altro->objectName())
+                               .arg(Twips(std::min(comune.width(), comune.height()))));
+            }
             for (const QRect& c : cornici) {
-                const QRect cornice = c.normalized();
-                if (visibileTw.intersects(cornice) && !cornice.contains(visibileTw))
-                    guasto(controllo, v.testo, QStringLiteral("crosses a frame line"));
+                const QRect tw = c.normalized();
+                // The frame as drawn: one pixel wide lines through its corners.
+                const QRect cornice(QPoint(Px(tw.left()), Px(tw.top())),
+                                    QPoint(Px(tw.right()), Px(tw.bottom())));
+                if (!riga.intersects(cornice) || cornice.adjusted(1, 1, -1, -1).contains(riga))
+                    continue;
+                // How far the line runs inside the text's line box, from its nearer edge.
+                int dentro = 0;
+                for (int y : {cornice.top(), cornice.bottom()})
+                    if (y >= riga.top() && y <= riga.bottom())
+                        dentro = std::max(dentro, std::min(y - riga.top(), riga.bottom() - y) + 1);
+                for (int x : {cornice.left(), cornice.right()})
+                    if (x >= riga.left() && x <= riga.right())
+                        dentro = std::max(dentro, std::min(x - riga.left(), riga.right() - x) + 1);
+                guasto(controllo, v.testo,
+                       QStringLiteral("is crossed %1 twips deep by the frame %2,%3-%4,%5")
+                           .arg(Twips(dentro))
+                           .arg(tw.left())
+                           .arg(tw.top())
+                           .arg(tw.right())
+                           .arg(tw.bottom()));
             }
         }
     }
@@ -417,6 +476,14 @@ void TestTextFit::init() {
     QLocale::setDefault(QLocale::c());
     // The settings file as shipped: the about box shows its texts.
     dir_ = std::make_unique<ProgramFolder>(ReadBytes(SourceFile(QStringLiteral("program/lampavista.ini"))));
+    // The instrument's identity as a verified instrument has it: the boxes that show it have text.
+    const std::pair<const char*, const char*> identita[] = {{"Comm_Marca", "Ottica Prove"},
+                                                            {"Comm_NOmologazione", "OM 2019/0457"},
+                                                            {"Comm_NSerie", "KT5-004217"},
+                                                            {"Comm_ScadRevisione", "15/03/2027"}};
+    for (const auto& [chiave, valore] : identita)
+        QVERIFY(ScriviIni(stato().FileIni, QStringLiteral("LAMPAVISTA"), QLatin1String(chiave),
+                          QLatin1String(valore)));
     QDir().mkpath(dir_->file(QStringLiteral("dati")));
     MisuraSchermo();
     // No instrument here: the instrument window's port fails to open and says why.

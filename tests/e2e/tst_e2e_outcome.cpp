@@ -11,8 +11,6 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include <unistd.h>
-
 namespace {
 
 // Waits until the program shows `count` windows covering the whole screen.
@@ -74,8 +72,6 @@ private:
 void TestOutcomeE2e::initTestCase() {
     if (!E2eProgram::HasDisplay())
         QSKIP("no X display: the end-to-end tests run under Xvfb (./test.sh starts one)");
-    if (geteuid() != 0)
-        QSKIP("the test's own CUPS scheduler must run as root (as in CI)");
     start_ = QDateTime::currentDateTime().addSecs(-1);
     QString error;
     QVERIFY2(cups_.start(error), qPrintable(error));
@@ -90,9 +86,9 @@ void TestOutcomeE2e::cleanupTestCase() {
 }
 
 QStringList TestOutcomeE2e::newReports() const {
-    // cups-pdf names the file after the document title.
+    // The PDF queue names the file after the document title.
     QStringList out;
-    QDir folder(CupsDaemon::pdfFolder());
+    QDir folder(cups_.pdfFolder());
     for (const QFileInfo& fi : folder.entryInfoList({QStringLiteral("Lampavista*.pdf")}, QDir::Files))
         if (fi.lastModified() >= start_)
             out << fi.filePath();

@@ -29,8 +29,6 @@
 #include <QScreen>
 #include <QTest>
 
-#include <unistd.h>
-
 namespace {
 
 const QByteArray kIni = "[IMPOSTAZIONI]\r\n"
@@ -345,8 +343,6 @@ void TestFrmAnagOffO::livelli() {
 
 void TestFrmAnagOffO::stampa() {
     // The next report printed after Ok heads with the workshop as stored: one real print to PDF.
-    if (geteuid() != 0)
-        QSKIP("the test's own CUPS scheduler must run as root (as in CI)");
     QString errore;
     QVERIFY2(cups_->start(errore), qPrintable(errore));
     QVERIFY2(cups_->addPdfQueue(QStringLiteral("LvA4"), {}, errore), qPrintable(errore));
@@ -363,8 +359,8 @@ void TestFrmAnagOffO::stampa() {
     QTest::mouseClick(f->cmd[0], Qt::LeftButton);
     QTRY_VERIFY(!f);
 
-    // The report as the outcome screen prints it, under a title unique to this run: cups-pdf names the
-    // file after it, in a folder every printing test on the machine shares.
+    // The report as the outcome screen prints it, under a title of its own: the PDF queue names the file
+    // after it.
     recordEsito().gCampiFar.resize(30);
     CaricaLingua(stato().FileLingue, stato().LinguaSel, 67, stato().strLingua);
     PreparaStampa(0);
@@ -381,7 +377,7 @@ void TestFrmAnagOffO::stampa() {
     }
     QVERIFY2(cups_->waitUntilIdle(60000, errore), qPrintable(errore));
 
-    QDir cartella(CupsDaemon::pdfFolder());
+    QDir cartella(cups_->pdfFolder());
     const QStringList trovati = cartella.entryList({titolo + QStringLiteral("*.pdf")}, QDir::Files);
     QVERIFY2(trovati.size() == 1, qPrintable(trovati.join(QLatin1Char(' ')) + cups_->errorLog()));
     const QString pdf = cartella.filePath(trovati.first());

@@ -141,6 +141,9 @@ private slots:
     void parametroBloccatoNonTrattiene();
     void cartellaDati_data();
     void cartellaDati();
+    void spunteAlCaricamento_data();
+    void spunteAlCaricamento();
+    void spuntaGrigiaCliccata();
     void okSenzaModifiche();
     void okOrdineDelleAzioni();
     void okSenzaStrumento();
@@ -239,7 +242,7 @@ void TestFrmSetupO::caricamento() {
     QCOMPARE(f.DescSetup[rigaDati].Chiave, chiaveCartella);
     // A ticked acceptance box is a click at load: the row is marked changed and, although the start-up
     // flag is off here, the mode and folder rows open.
-    QCOMPARE(Spunta(f, rigaFileAcc)->isChecked(), fileAcc);
+    QCOMPARE(Spunta(f, rigaFileAcc)->checkState() == Qt::Checked, fileAcc);
     QCOMPARE(f.DescSetup[rigaFileAcc].Modificato, fileAcc);
     QCOMPARE(Lista(f, rigaModalita)->isEnabled(), fileAcc);
     QCOMPARE(Casella(f, rigaDati)->isReadOnly(), !fileAcc);
@@ -493,6 +496,96 @@ void TestFrmSetupO::cartellaDati() {
     // The other mode's folders stay as they were.
     const bool rete = chiaveDati.startsWith("Rete");
     QCOMPARE(Leggi("MCTC", rete ? "DirDati" : "ReteDati"), rete ? "/locale/dati/" : "/rete/dati/");
+}
+
+void TestFrmSetupO::spunteAlCaricamento_data() {
+    QTest::addColumn<QByteArray>("valore"); // stored under each flag of rows 22-27
+    QTest::addColumn<int>("atteso");        // Qt::CheckState of each box
+    QTest::newRow("0") << QByteArray("0") << int(Qt::Unchecked);
+    QTest::newRow("1") << QByteArray("1") << int(Qt::Checked);
+    QTest::newRow("2") << QByteArray("2") << int(Qt::PartiallyChecked);
+    QTest::newRow("2 with blanks") << QByteArray(" 2 ") << int(Qt::PartiallyChecked);
+    QTest::newRow("3") << QByteArray("3") << int(Qt::Unchecked);
+    QTest::newRow("junk") << QByteArray("abc") << int(Qt::Unchecked);
+    QTest::newRow("2.0") << QByteArray("2.0") << int(Qt::Unchecked);
+}
+
+void TestFrmSetupO::spunteAlCaricamento() {
+    // Every flag stored alike; the start-up flags off (start-up reads only "1" as on). A ticked box is
+    // a click at load and is written back by Ok; a greyed or unticked one is not the operator's change:
+    // Ok leaves its stored text and its flag alone. The file ends as it was.
+    QFETCH(QByteArray, valore);
+    QFETCH(int, atteso);
+    QByteArray ini = kIni;
+    for (const char* chiave :
+         {"IniFile", "Esce", "ControlloVisivo", "AllarmeAcustico", "Alimentazione", "AltezzaFaroAuto"})
+        for (const char* prima : {"=0", "=1"})
+            ini.replace(chiave + QByteArray(prima), chiave + ("=" + valore));
+    folder_->write("lampavista.ini", ini);
+    Stato& s = stato();
+    s.gIniFile = s.gControlloVisivo = s.gAllarmeAcustico = s.gAltezzaFaroAuto = false;
+    const bool spuntata = atteso == Qt::Checked;
+
+    auto* f = new frmSetupO;
+    f->show();
+    Eventi eventi(f);
+    for (int r = rigaFileAcc; r <= rigaAltezzaAuto; ++r) {
+        QCOMPARE(int(Spunta(*f, r)->checkState()), atteso);
+        QCOMPARE(f->DescSetup[r].Modificato, spuntata);
+    }
+    // The mode and folder rows open only for a ticked acceptance box.
+    QCOMPARE(Lista(*f, rigaModalita)->isEnabled(), spuntata);
+
+    QPointer<frmSetupO> w(f);
+    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(folder_->read("lampavista.ini"), ini);
+    QCOMPARE(eventi.codici, spuntata ? (QList<short>{4, 1}) : (QList<short>{1}));
+    QCOMPARE(s.gIniFile, spuntata);
+    QCOMPARE(s.gControlloVisivo, spuntata);
+    QCOMPARE(s.gAllarmeAcustico, spuntata);
+    QCOMPARE(s.gAltezzaFaroAuto, spuntata);
+}
+
+void TestFrmSetupO::spuntaGrigiaCliccata() {
+    // A click on a greyed box ticks it; further clicks tick and untick it, never grey it. Ok stores what
+    // the operator left; a greyed box nobody touched keeps its "2".
+    QByteArray ini = kIni;
+    ini.replace("IniFile=1", "IniFile=2")
+        .replace("ControlloVisivo=0", "ControlloVisivo=2")
+        .replace("AllarmeAcustico=1", "AllarmeAcustico=2")
+        .replace("Esce=0", "Esce=2");
+    folder_->write("lampavista.ini", ini);
+    stato().gIniFile = false;
+    auto* f = new frmSetupO;
+    f->show();
+    Eventi eventi(f);
+    QCheckBox* fileAcc = Spunta(*f, rigaFileAcc);
+    QCheckBox* controllo = Spunta(*f, rigaControlloVisivo);
+    QCOMPARE(fileAcc->checkState(), Qt::PartiallyChecked);
+
+    QTest::mouseClick(fileAcc, Qt::LeftButton);
+    QCOMPARE(fileAcc->checkState(), Qt::Checked);
+    QCOMPARE(f->DescSetup[rigaFileAcc].Valore, QStringLiteral("1"));
+    QVERIFY(f->DescSetup[rigaFileAcc].Modificato);
+    // Ticked like any acceptance box: the mode and folder rows open.
+    QVERIFY(Lista(*f, rigaModalita)->isEnabled());
+    for (Qt::CheckState atteso : {Qt::Checked, Qt::Unchecked, Qt::Checked, Qt::Unchecked}) {
+        QTest::mouseClick(controllo, Qt::LeftButton);
+        QCOMPARE(controllo->checkState(), atteso);
+    }
+    QVERIFY(!f->DescSetup[rigaAllarme].Modificato);
+
+    QPointer<frmSetupO> w(f);
+    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(Leggi("MCTC", "IniFile"), QStringLiteral("1"));
+    QCOMPARE(Leggi("MCTC", "ControlloVisivo"), QStringLiteral("0"));
+    QCOMPARE(Leggi("MCTC", "AllarmeAcustico"), QStringLiteral("2"));
+    QCOMPARE(Leggi("MCTC", "Esce"), QStringLiteral("2"));
+    QCOMPARE(eventi.codici, (QList<short>{4, 1}));
+    QVERIFY(stato().gIniFile);
+    QVERIFY(!stato().gControlloVisivo);
 }
 
 void TestFrmSetupO::okSenzaModifiche() {

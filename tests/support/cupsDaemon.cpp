@@ -3,10 +3,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTest>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef Q_OS_LINUX
@@ -22,10 +20,25 @@ void writeFile(const QString& path, const QByteArray& text) {
         f.write(text);
 }
 
-QString homeOfUser() {
-    const passwd* pw = getpwuid(geteuid());
-    return pw && pw->pw_dir ? QString::fromLocal8Bit(pw->pw_dir) : QDir::homePath();
-}
+// The backend of the PDF queues: the job arrives as PostScript (the cups-pdf description makes the queue
+// a PostScript printer), Ghostscript turns it into a PDF, and the file takes its final name only when it
+// is complete. It stands in for the cups-pdf backend, which runs only under a scheduler started by root.
+// Mode 0700: a scheduler running as root runs it as root too, not as the unprivileged filter user.
+constexpr char kPdfBackend[] = R"(#!/bin/sh
+# Device discovery: no device to list.
+[ $# -eq 0 ] && exit 0
+out='%1'
+name=$(printf '%s' "$3" | tr -c 'A-Za-z0-9._-' '_')
+[ -n "$name" ] || name="job-$1"
+tmp="$out/.job-$1.tmp"
+if gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pdfwrite -sOutputFile="$tmp" "${6:--}"; then
+    mv -f "$tmp" "$out/$name.pdf"
+else
+    rm -f "$tmp"
+    echo "ERROR: Ghostscript could not write the PDF" >&2
+    exit 1
+fi
+)";
 
 } // namespace
 
@@ -34,11 +47,20 @@ CupsDaemon::CupsDaemon() : dir_(QDir::tempPath() + QStringLiteral("/lampavista-c
     // The filters run as the unprivileged "lp" user: they must reach the spool and write temporary files.
     QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                     QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    for (const char* sub : {"spool", "cache", "state", "tmp", "home"})
+    for (const char* sub : {"spool", "cache", "state", "tmp", "home", "pdf", "bin", "bin/backend"})
         QDir(root).mkdir(QLatin1String(sub));
     ::chmod(QFile::encodeName(root + QStringLiteral("/tmp")).constData(), 01777);
 
+    // The scheduler's programs are the system's, but for the backends: only the PDF backend of our own.
+    for (const char* sub : {"filter", "daemon", "cgi-bin", "driver", "monitor", "notifier"})
+        QFile::link(QStringLiteral("/usr/lib/cups/") + QLatin1String(sub),
+                    root + QStringLiteral("/bin/") + QLatin1String(sub));
+    const QString backend = root + QStringLiteral("/bin/backend/pdffile");
+    writeFile(backend, QString::fromLatin1(kPdfBackend).arg(pdfFolder()).toLocal8Bit());
+    QFile::setPermissions(backend, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
     writeFile(root + QStringLiteral("/cups-files.conf"), QStringLiteral("ServerRoot %1\n"
+                                                                        "ServerBin %1/bin\n"
                                                                         "RequestRoot %1/spool\n"
                                                                         "CacheDir %1/cache\n"
                                                                         "StateDir %1/state\n"
@@ -69,6 +91,10 @@ CupsDaemon::CupsDaemon() : dir_(QDir::tempPath() + QStringLiteral("/lampavista-c
 
 CupsDaemon::~CupsDaemon() {
     stop();
+}
+
+QString CupsDaemon::pdfFolder() const {
+    return dir_.path() + QStringLiteral("/pdf");
 }
 
 QString CupsDaemon::socketPath() const {
@@ -162,7 +188,7 @@ bool CupsDaemon::addPdfQueue(const QString& name, const QStringList& options, QS
                         name,
                         QStringLiteral("-E"),
                         QStringLiteral("-v"),
-                        QStringLiteral("cups-pdf:/"),
+                        QStringLiteral("pdffile:/"),
                         QStringLiteral("-P"),
                         description};
     // Without the cairo renderer the PDF carries Type 3 fonts whose text cannot be extracted.
@@ -193,21 +219,6 @@ bool CupsDaemon::waitUntilIdle(int timeoutMs, QString& error) {
     }
     error = QStringLiteral("jobs still pending: %1\n%2").arg(output, errorLog());
     return false;
-}
-
-QString CupsDaemon::pdfFolder() {
-    // cups-pdf's "Out" setting, ${HOME} being the printing user's home folder.
-    QString out = QStringLiteral("${HOME}/PDF");
-    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-    if (conf.open(QIODevice::ReadOnly)) {
-        const QRegularExpression re(QStringLiteral("^\\s*Out\\s+(\\S.*?)\\s*$"));
-        for (const QByteArray& line : conf.readAll().split('\n')) {
-            const auto m = re.match(QString::fromLocal8Bit(line));
-            if (m.hasMatch())
-                out = m.captured(1);
-        }
-    }
-    return out.replace(QStringLiteral("${HOME}"), homeOfUser());
 }
 
 QString PdfText(const QString& pdf, bool bbox) {

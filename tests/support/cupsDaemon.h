@@ -1,6 +1,8 @@
 #pragma once
 // A CUPS scheduler of the test's own: private configuration, spool and socket in a temporary folder,
-// so that printing tests neither need nor disturb a system scheduler. Starting it points this process
+// so that printing tests neither need nor disturb a system scheduler, and run as any user (no root
+// needed). Its PDF queues end in a backend of its own that turns each job into a PDF file in
+// pdfFolder(), named after the job's title. Starting it points this process
 // (CUPS_SERVER, CUPS_SERVERROOT, HOME) and the commands run through it at the private scheduler; call
 // start() before anything in the process asks CUPS for printers. The scheduler is stopped by stop() or
 // the destructor, and dies with the test process if that is killed.
@@ -23,9 +25,9 @@ public:
     void stop();
     bool running() const { return process_.state() == QProcess::Running; }
 
-    // A queue printing to PDF through cups-pdf (text kept as real fonts, so pdftotext can read it back);
-    // `options` are further "-o" settings such as "PageSize=A0"; `ppd` replaces the cups-pdf driver's
-    // own description (see pdfPpd).
+    // A queue printing to PDF with the cups-pdf driver's description (text kept as real fonts, so
+    // pdftotext can read it back) into pdfFolder(); `options` are further "-o" settings such as
+    // "PageSize=A0"; `ppd` replaces the driver's own description (see pdfPpd).
     bool addPdfQueue(const QString& name, const QStringList& options, QString& error,
                      const QString& ppd = {});
     bool setDefault(const QString& name, QString& error);
@@ -37,8 +39,9 @@ public:
 
     QString socketPath() const;
     QString errorLog() const;
-    // Where cups-pdf writes the PDF files of jobs printed by this user.
-    static QString pdfFolder();
+    // Where the PDF queues write each job, as "<title>.pdf" (characters other than letters, digits, ".",
+    // "_" and "-" become "_"); a file appears there only once it is complete.
+    QString pdfFolder() const;
     // The cups-pdf driver's description file.
     static QString pdfPpd();
 

@@ -29,8 +29,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <unistd.h>
-
 namespace {
 
 const QByteArray kIni = "[IMPOSTAZIONI]\r\nLingua=it\r\nSimmetrico=0\r\n"
@@ -101,11 +99,9 @@ private:
     std::unique_ptr<ProgramFolder> folder_;
     std::unique_ptr<CupsDaemon> cups_;
     QDateTime inizio_;
-    bool root_ = false;
 };
 
 void TestFrmEsito::initTestCase() {
-    root_ = geteuid() == 0;
     // Nothing may ask CUPS for printers before this; until the scheduler starts, none answers there.
     cups_ = std::make_unique<CupsDaemon>();
     cups_->useSocket();
@@ -142,9 +138,10 @@ void TestFrmEsito::layout_data() {
     QTest::addColumn<QString>("lingua");
     QTest::addColumn<int>("altoColonne");
     QTest::newRow("IT") << "IT" << 2000;
-    QTest::newRow("EN") << "EN" << 1800;
-    QTest::newRow("lower-case it") << "it" << 1800;
-    QTest::newRow("none") << "" << 1800;
+    // The other languages' one-line headings stand 1920 down, clear of the grid's heading above them.
+    QTest::newRow("EN") << "EN" << 1920;
+    QTest::newRow("lower-case it") << "it" << 1920;
+    QTest::newRow("none") << "" << 1920;
 }
 
 void TestFrmEsito::layout() {
@@ -347,8 +344,8 @@ void TestFrmEsito::chiude() {
 }
 
 QString TestFrmEsito::pdfStampati() const {
-    // The reports printed by this run: cups-pdf names them after the document title.
-    QDir cartella(CupsDaemon::pdfFolder());
+    // The reports printed by this run: the PDF queue names them after the document title.
+    QDir cartella(cups_->pdfFolder());
     for (const QFileInfo& fi : cartella.entryInfoList({QStringLiteral("Lampavista*.pdf")}, QDir::Files))
         if (fi.lastModified() >= inizio_)
             return fi.filePath();
@@ -356,7 +353,7 @@ QString TestFrmEsito::pdfStampati() const {
 }
 
 void TestFrmEsito::rimuoviPdf() {
-    QDir cartella(CupsDaemon::pdfFolder());
+    QDir cartella(cups_->pdfFolder());
     for (const QFileInfo& fi : cartella.entryInfoList({QStringLiteral("Lampavista*.pdf")}, QDir::Files))
         if (fi.lastModified() >= inizio_)
             QFile::remove(fi.filePath());
@@ -382,8 +379,6 @@ void TestFrmEsito::stampaSenzaStampante() {
 }
 
 void TestFrmEsito::stampaPaginaTroppoGrande() {
-    if (!root_)
-        QSKIP("the test's own CUPS scheduler must run as root (as in CI)");
     QString errore;
     QVERIFY2(cups_->start(errore), qPrintable(errore));
     // A0 (47680 x 67400 twips) does not fit the report's 16-bit page: no page comes out.
@@ -404,8 +399,6 @@ void TestFrmEsito::stampaPaginaTroppoGrande() {
 }
 
 void TestFrmEsito::stampaDueVolte() {
-    if (!root_)
-        QSKIP("the test's own CUPS scheduler must run as root (as in CI)");
     QString errore;
     QVERIFY2(cups_->addPdfQueue(QStringLiteral("LvA4"), {}, errore), qPrintable(errore));
     rendiPredefinita(QStringLiteral("LvA4"));

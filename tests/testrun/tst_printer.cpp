@@ -1,4 +1,4 @@
-// The printer layer against a real CUPS scheduler of the test's own, printing to PDF through cups-pdf.
+// The printer layer against a real CUPS scheduler of the test's own, printing to PDF files.
 #include "support/cupsDaemon.h"
 #include "support/pdfPage.h"
 #include "support/testsupport.h"
@@ -13,8 +13,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <unistd.h>
 
 namespace {
 
@@ -69,8 +67,6 @@ private:
 };
 
 void TestPrinter::initTestCase() {
-    if (geteuid() != 0)
-        QSKIP("the test's own CUPS scheduler must run as root (as in CI)");
     // Unique to this run, and no prefix of another run's title.
     titolo_ = QStringLiteral("lampavista-test-%1-report").arg(QCoreApplication::applicationPid());
     // Nothing may ask CUPS for printers before this: the client library reads the server once.
@@ -86,7 +82,7 @@ void TestPrinter::cleanupTestCase() {
 void TestPrinter::rimuoviPdf() {
     if (titolo_.isEmpty())
         return;
-    QDir cartella(CupsDaemon::pdfFolder());
+    QDir cartella(cups_.pdfFolder());
     for (const QString& nome : cartella.entryList({titolo_ + QStringLiteral("*")}, QDir::Files))
         cartella.remove(nome);
 }
@@ -227,7 +223,7 @@ void TestPrinter::stampaReale() {
 
     QString errore;
     QVERIFY2(cups_.waitUntilIdle(60000, errore), qPrintable(errore));
-    QDir cartella(CupsDaemon::pdfFolder());
+    QDir cartella(cups_.pdfFolder());
     const QStringList pdf = cartella.entryList({titolo_ + QStringLiteral("*.pdf")}, QDir::Files);
     QVERIFY2(pdf.size() == 1, qPrintable(cartella.path() + QStringLiteral(": ") + pdf.join(QLatin1Char(' ')) +
                                          QLatin1Char('\n') + cups_.errorLog()));

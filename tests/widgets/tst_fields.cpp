@@ -157,6 +157,7 @@ private slots:
     void formattaDataOra();
     void creaECarica();
     void checkBoxClicks();
+    void checkBoxGreyed();
     void keyPress();
     void scarica();
     void uscita_data();
@@ -287,6 +288,37 @@ void TestFields::checkBoxClicks() {
     QCOMPARE(f.clicCbo.value(5), 0);
     emit f.ctl->cbo[0]->activated(1);
     QCOMPARE(f.clicCbo.value(5), 1);
+}
+
+void TestFields::checkBoxGreyed() {
+    Finestra f;
+    Riempi(f);
+    f.campi[8].Predefinito = 2;
+    CreaControlli(f.campi, kUltima, *f.ctl);
+    CaricaValori(f.campi, kUltima, *f.ctl, IniSnapshot(stato().FileIni));
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QCheckBox* box = f.ctl->chk[2];
+
+    // A default of 2 greys the box, a change the handler hears of; loading it again changes nothing.
+    QCOMPARE(box->checkState(), Qt::PartiallyChecked);
+    QCOMPARE(f.clicChk.value(8), 1);
+    CaricaValori(f.campi, kUltima, *f.ctl, IniSnapshot(stato().FileIni));
+    QCOMPARE(f.clicChk.value(8), 1);
+
+    // The operator's click ticks a greyed box; from then on clicks tick and untick it, never grey it.
+    for (Qt::CheckState atteso : {Qt::Checked, Qt::Unchecked, Qt::Checked, Qt::Unchecked}) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(box->checkState(), atteso);
+    }
+    QCOMPARE(f.clicChk.value(8), 5);
+
+    // Greying a ticked box is a change too, although the toolkit's "checked" stays on.
+    box->setCheckState(Qt::Checked);
+    QCOMPARE(f.clicChk.value(8), 6);
+    CaricaValori(f.campi, kUltima, *f.ctl, IniSnapshot(stato().FileIni));
+    QCOMPARE(box->checkState(), Qt::PartiallyChecked);
+    QCOMPARE(f.clicChk.value(8), 7);
 }
 
 void TestFields::keyPress() {
