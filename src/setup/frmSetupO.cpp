@@ -242,7 +242,7 @@ void frmSetupO::AggiornaDatiStrumento(const IniSnapshot& ini) {
         ctl->lbl[r]->setEnabled(false);
     }
     // Only the boxes change; the rows keep their values.
-    for (int r : {1, 0, 2, 3, 4, int(rigaOperatore)}) {
+    for (int r : kRigheDatiStrumento) {
         QString v;
         ini.Leggi(DescSetup[r].Sezione, DescSetup[r].Chiave, v);
         MostraRiga(r, v);

@@ -55,6 +55,10 @@ enum : int {
 
 extern const std::array<RigaSetupFinestra, kUltimaRigaSetup + 1> kRigheSetup;
 
+// The rows of DatiStrumento: the instrument's identity (0-4, row i holding element i) and the operator,
+// in the order the window fills their boxes.
+inline constexpr std::array<int, 6> kRigheDatiStrumento = {1, 0, 2, 3, 4, rigaOperatore};
+
 // The language codes the language row stores, in list order (MCTC texts 81-85).
 inline constexpr std::array<const char*, 5> kCodiciLingua = {"it", "fr", "en", "es", "de"};
 inline constexpr int kPrimoTestoLingua = 81;

@@ -37,11 +37,9 @@ dlgPwd::dlgPwd(QWidget* parent) : QDialog(parent) {
 
     const Icona icone[2] = {Icona::Conferma, Icona::Annulla};
     for (int i = 0; i < 2; ++i) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QStringLiteral("cmd_%1").arg(i));
+        QPushButton* b = IconButton(this, QStringLiteral("cmd_%1").arg(i), DisegnaIcona(icone[i], 24),
+                                    QSize(24, 24), font());
         b->setGeometry(RectTw(120 + i * 1740, 690, 1620, 660));
-        b->setIcon(QIcon(DisegnaIcona(icone[i], 24)));
-        b->setIconSize(QSize(24, 24));
         b->setAutoDefault(false);
         cmd.append(b);
     }

@@ -71,7 +71,8 @@ QPixmap DisegnaIcona(Icona tipo, int px) {
 
 QPushButton* IconButton(QWidget* parent, const QString& name, const QPixmap& picture, QSize shown,
                         const QFont& font, ButtonCaption caption) {
-    QPushButton* b = caption == ButtonCaption::Wrapped ? new PulsanteFigura(parent) : new QPushButton(parent);
+    QPushButton* b =
+        caption == ButtonCaption::Wrapped ? new WrappedCaptionButton(parent) : new QPushButton(parent);
     b->setObjectName(name);
     b->setFont(font);
     if (!picture.isNull()) {
@@ -81,7 +82,7 @@ QPushButton* IconButton(QWidget* parent, const QString& name, const QPixmap& pic
     return b;
 }
 
-void PulsanteFigura::paintEvent(QPaintEvent*) {
+void WrappedCaptionButton::paintEvent(QPaintEvent*) {
     QStylePainter p(this);
     QStyleOptionButton opt;
     initStyleOption(&opt);
@@ -93,7 +94,7 @@ void PulsanteFigura::paintEvent(QPaintEvent*) {
                       figura.height());
     icon().paint(&p, posto, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
 
-    const QRect testo = area.adjusted(figura.width() + kSpazioFigura, 0, 0, 0);
+    const QRect testo = area.adjusted(figura.width() + kPictureGap, 0, 0, 0);
     const int flags = Qt::AlignCenter | Qt::TextWordWrap;
     QString caption = text();
     // A caption that does not fit even on two lines is cut with an ellipsis.

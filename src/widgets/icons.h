@@ -18,12 +18,12 @@ class QWidget;
 
 // A command button that shows its picture at the left and its caption beside it, wrapped onto two
 // lines when one is too narrow.
-class PulsanteFigura : public QPushButton {
+class WrappedCaptionButton : public QPushButton {
     Q_OBJECT
 public:
     using QPushButton::QPushButton;
     // Room between the picture and the caption, pixels.
-    static constexpr int kSpazioFigura = 4;
+    static constexpr int kPictureGap = 4;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

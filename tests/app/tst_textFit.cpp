@@ -230,7 +230,7 @@ QList<Voce> VociDi(QWidget* w) {
             const QRect area = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
             const int icona = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
             // The setup window's buttons wrap their captions beside the picture.
-            const bool aCapo = qobject_cast<PulsanteFigura*>(b) != nullptr;
+            const bool aCapo = qobject_cast<WrappedCaptionButton*>(b) != nullptr;
             voci << Voce{b->text(), b->font(), area, Qt::AlignCenter, aCapo, icona};
         }
     } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
