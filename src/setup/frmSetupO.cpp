@@ -158,8 +158,7 @@ void frmSetupO::ImpostaCampi(const IniSnapshot& ini) {
             sopra(c);
             break;
         case LabelPlace::Beside:
-            c.EtSx = Tw16(c.Sx + ScaleX(400));
-            c.EtAlto = c.Alto;
+            accanto(c);
             break;
         case LabelPlace::Margin:
             c.EtSx = Tw16(X0);
