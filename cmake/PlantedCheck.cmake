@@ -34,3 +34,15 @@ function(report_problems problems summary)
         message(FATAL_ERROR "${count} ${summary}")
     endif()
 endfunction()
+
+# The lines of `source` as a list, one element per line; the characters that CMake's lists treat
+# specially are masked first (<bs>, <sc>, <lb>, <rb>).
+function(read_source_lines source out)
+    file(READ "${source}" text)
+    string(REPLACE "\\" "<bs>" text "${text}")
+    string(REPLACE ";" "<sc>" text "${text}")
+    string(REPLACE "[" "<lb>" text "${text}")
+    string(REPLACE "]" "<rb>" text "${text}")
+    string(REPLACE "\n" ";" lines "${text}")
+    set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
