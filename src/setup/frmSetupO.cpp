@@ -113,7 +113,6 @@ void frmSetupO::Form_Load() {
 
 void frmSetupO::ImpostaCampi(const IniSnapshot& ini) {
     Stato& s = stato();
-    statoCampi().bCaricaCampi = true;
     setWindowTitle(TestoMctc(1));
 
     QFont font = ctl->lbl[0]->font();
@@ -227,8 +226,6 @@ void frmSetupO::ImpostaCampi(const IniSnapshot& ini) {
     }
     lblDes[0]->setText(TestoMctc(32));
     lblDes[1]->setText(TestoMctc(31));
-
-    statoCampi().bCaricaCampi = false;
 }
 
 void frmSetupO::AggiornaDatiStrumento() {
@@ -439,8 +436,6 @@ void frmSetupO::formComm_Notifica(short& codice, const QVariant& param) {
 }
 
 void frmSetupO::chk_Click(int Index) {
-    if (statoCampi().bCaricaCampi)
-        return;
     QCheckBox* box = ctl->chk.value(Index);
     const int r = RigaDi(box);
     if (!box || r < 0 || r >= DescSetup.size())

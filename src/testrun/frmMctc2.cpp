@@ -143,7 +143,6 @@ void frmMctc2::Form_Load() {
 
 void frmMctc2::ImpostaCampi(const IniSnapshot& impostazioni) {
     Stato& s = stato();
-    statoCampi().bCaricaCampi = true;
 
     QFont font = ctl->lbl[0]->font();
     font.setPointSize(std::max(1, ScaleX(10)));
@@ -198,8 +197,6 @@ void frmMctc2::ImpostaCampi(const IniSnapshot& impostazioni) {
     cmd[buttonUnused]->setText(TestoMctc(114));
     cmd[buttonUnused]->setEnabled(false);
     cmd[buttonClose]->setText(TestoMctc(7));
-
-    statoCampi().bCaricaCampi = false;
 }
 
 void frmMctc2::MostraFaro(bool simmetrico) {
@@ -293,10 +290,6 @@ void frmMctc2::txt_Validate(int Index, bool& Cancel) {
 }
 
 void frmMctc2::chk_Click(int Index) {
-    if (statoCampi().bCaricaCampi) {
-        statoCampi().bCaricaCampi = false;
-        return;
-    }
     QCheckBox* box = ctl->chk.value(Index);
     const int r = RigaDi(box);
     if (!box || r < 0 || r >= DescMctc2.size())

@@ -17,8 +17,6 @@
 
 namespace {
 
-StatoCampi g_statoCampi;
-
 const char* const kTag = "Tag";
 
 // What element 0 of an array hands down to the elements created from it.
@@ -58,14 +56,6 @@ void Posiziona(QWidget* w, short sx, short alto) {
 }
 
 } // namespace
-
-StatoCampi& statoCampi() {
-    return g_statoCampi;
-}
-
-void ReimpostaStatoCampi() {
-    g_statoCampi = StatoCampi();
-}
 
 QString Tag(const QObject* control) {
     return control ? control->property(kTag).toString() : QString();
@@ -201,15 +191,28 @@ void Controlli::Collega(QLineEdit* box) {
 }
 
 void Controlli::Collega(QCheckBox* box) {
-    // stateChanged, not toggled: greying a ticked box changes its value but not the toolkit's
-    // "checked". Greyed is shown, never chosen: once the box leaves it, clicks only tick and untick.
-    connect(box, &QCheckBox::stateChanged, this, [this, box](int state) {
-        if (state != Qt::PartiallyChecked)
-            box->setTristate(false);
-        const int index = int(chk.indexOf(box));
-        if (chk_Click && index >= 0)
-            chk_Click(index);
-    });
+    // The handler hears of each change of the box's value once, read from the box itself. The box's
+    // own stateChanged is not enough: during an operator's click (a mouse release, Space) the toolkit
+    // holds back the state it publishes, so a handler that changes its own box inside that click (a
+    // refused password unticks it) leaves the published state stale, and the next click, landing on
+    // that stale value, would raise nothing. toggled is raised inside the click too; stateChanged
+    // covers greying a ticked box, which leaves "checked" as it is.
+    riferito_.insert(box, box->checkState());
+    connect(box, &QCheckBox::toggled, this, [this, box] { RiferisciSpunta(box); });
+    connect(box, &QCheckBox::stateChanged, this, [this, box] { RiferisciSpunta(box); });
+}
+
+void Controlli::RiferisciSpunta(QCheckBox* box) {
+    const Qt::CheckState state = box->checkState();
+    if (state == riferito_.value(box))
+        return;
+    riferito_.insert(box, state);
+    // Greyed is shown, never chosen: once the box leaves it, clicks only tick and untick.
+    if (state != Qt::PartiallyChecked)
+        box->setTristate(false);
+    const int index = int(chk.indexOf(box));
+    if (chk_Click && index >= 0)
+        chk_Click(index);
 }
 
 void Controlli::Collega(QComboBox* box) {

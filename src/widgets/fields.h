@@ -5,6 +5,7 @@
 // created controls when the window closes.
 #include "base/campo.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QVector>
@@ -34,8 +35,9 @@ class IniSnapshot;
 // - cbo_KeyPress(Index, KeyAscii) for every character typed into cbo(Index) (Tab excepted); KeyAscii := 0
 //   drops it.
 // - chk_Click(Index) whenever the value of chk(Index) (unticked, ticked or greyed) changes, by the
-//   operator or by the program; an assignment of the value the box already has raises nothing. Only
-//   the program greys a box; the operator's click on a greyed box ticks it.
+//   operator or by the program, once for each change, a change the handler itself makes to its box
+//   included; an assignment of the value the box already has raises nothing. Only the program greys
+//   a box; the operator's click on a greyed box ticks it.
 // - cbo_Click(Index) when the operator picks an entry; the program's selection raises nothing.
 //
 // The arrays watch only their own window: its controls, and its top-level window for the clicks that
@@ -75,6 +77,8 @@ private:
     void SeguiFinestra();
     bool RigaBloccata(const QLineEdit* box) const;
     void Collega(QCheckBox* box);
+    // Raises chk_Click when the box's value differs from the one last reported.
+    void RiferisciSpunta(QCheckBox* box);
     void Collega(QComboBox* box);
     bool Convalida(QLineEdit* box);
     QWidget* ControlloDaClic(QWidget* target) const;
@@ -84,10 +88,11 @@ private:
 
     QWidget* finestra_;
     const QVector<tCampo>* righe_;
-    QPointer<QWidget> alto_;       // the top-level widget whose QWindow is watched
-    QPointer<QWindow> window_;     // that QWindow, once it exists
-    QPointer<QLineEdit> corrente_; // the text box holding the focus, its check still due
-    bool scartaRilascio_ = false;  // a refused click's release is dropped too
+    QPointer<QWidget> alto_;                           // the top-level widget whose QWindow is watched
+    QPointer<QWindow> window_;                         // that QWindow, once it exists
+    QPointer<QLineEdit> corrente_;                     // the text box holding the focus, its check still due
+    QHash<const QCheckBox*, Qt::CheckState> riferito_; // each box's value the handler last heard of
+    bool scartaRilascio_ = false;                      // a refused click's release is dropped too
     bool convalidando_ = false;
     bool rimbalzo_ = false; // the focus is being put back into a refused box
 };
@@ -107,12 +112,3 @@ void CaricaValori(QVector<tCampo>& campi, int ultimo, Controlli& frm, const IniS
 void ImpostaEtichette(QVector<tCampo>& campi, int ultimo, Controlli& frm);
 // Removes the created elements of txt, lbl and cbo; element 0 of each and every check box stay.
 void ScaricaControlli(Controlli& frm);
-
-// State shared by the data windows.
-struct StatoCampi {
-    // Set only while the setup window or the vehicle-data screen fills its table; their check-box
-    // handlers ignore a click meanwhile.
-    bool bCaricaCampi = false;
-};
-StatoCampi& statoCampi();
-void ReimpostaStatoCampi();

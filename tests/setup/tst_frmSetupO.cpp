@@ -138,6 +138,8 @@ private slots:
     void tasti();
     void limitiIntensita_data();
     void limitiIntensita();
+    void ogniAttoUnaVolta_data();
+    void ogniAttoUnaVolta();
     void parametroBloccatoNonTrattiene();
     void cartellaDati_data();
     void cartellaDati();
@@ -431,6 +433,83 @@ void TestFrmSetupO::limitiIntensita() {
     QTRY_VERIFY(w.isNull());
     // Stored exactly as typed.
     QCOMPARE(Leggi("PARAMETRI", "LuxMaxAnab"), testo);
+}
+
+void TestFrmSetupO::ogniAttoUnaVolta_data() {
+    QTest::addColumn<int>("riga");
+    QTest::addColumn<bool>("tastiera");
+    QTest::newRow("unlock box, mouse") << int(rigaSblocco) << false;
+    QTest::newRow("unlock box, Space") << int(rigaSblocco) << true;
+    QTest::newRow("model list, mouse") << int(rigaModello) << false;
+    QTest::newRow("model list, keyboard") << int(rigaModello) << true;
+}
+
+void TestFrmSetupO::ogniAttoUnaVolta() {
+    // The handlers that change their own control while the operator's click is in progress: a refused
+    // password unticks the unlock box, a failed instrument read puts the model list back on its first
+    // entry. Every later act of the operator on that control still reaches its handler, once.
+    QFETCH(int, riga);
+    QFETCH(bool, tastiera);
+    frmSetupO f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    const auto aFuoco = [&f](QWidget* w) {
+        f.activateWindow();
+        QTRY_VERIFY(f.isActiveWindow());
+        w->setFocus();
+        QTRY_VERIFY(w->hasFocus());
+    };
+
+    if (riga == rigaSblocco) {
+        QCheckBox* box = Spunta(f, rigaSblocco);
+        // Each act: the password typed when the dialog shows (none expected when null), then whether
+        // the box is ticked and the limits open.
+        struct Atto {
+            const char* password;
+            bool sbloccati;
+        };
+        const Atto atti[] = {{"sbagliata", false}, {"segreto", true}, {nullptr, false}, {"segreto", true}};
+        for (const Atto& a : atti) {
+            AlPrimoModale<dlgPwd> risposta([&a](dlgPwd* d) {
+                d->txtPwd->setText(QLatin1String(a.password));
+                QTest::keyClick(d->txtPwd, Qt::Key_Return);
+            });
+            if (tastiera) {
+                aFuoco(box);
+                QTest::keyClick(box, Qt::Key_Space);
+            } else {
+                QTest::mouseClick(box, Qt::LeftButton);
+            }
+            QCOMPARE(risposta.visto(), a.password != nullptr);
+            QCOMPARE(box->isChecked(), a.sbloccati);
+            for (int r = rigaPrimoParametro; r <= rigaUltimoParametro; ++r) {
+                const bool aperta = a.sbloccati && r >= rigaPrimoLimite && r <= rigaUltimoLimite;
+                QCOMPARE(Casella(f, r)->isReadOnly(), !aperta);
+            }
+        }
+        return;
+    }
+
+    // No instrument: each pick of the model starts one read, which fails.
+    QComboBox* lista = Lista(f, rigaModello);
+    for (int volta = 0; volta < 2; ++volta) {
+        QList<short> esito;
+        AlPrimoModale<frmComm> lettura([&esito](frmComm* c) {
+            QObject::connect(c, &frmComm::Notifica,
+                             [&esito](short& codice, const QVariant&) { esito << codice; });
+        });
+        if (tastiera) {
+            aFuoco(lista);
+            QTest::keyClick(lista, Qt::Key_Down, Qt::AltModifier);
+            QTRY_VERIFY(lista->view()->isVisible());
+            QTest::keyClick(lista->view(), Qt::Key_Return);
+        } else {
+            ScegliVoce(lista, 0);
+        }
+        QTRY_VERIFY(lettura.visto());
+        QTRY_COMPARE(esito, QList<short>{ntfCommFallito});
+        QCOMPARE(lista->currentIndex(), 0);
+    }
 }
 
 void TestFrmSetupO::parametroBloccatoNonTrattiene() {

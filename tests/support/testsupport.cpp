@@ -8,7 +8,6 @@
 #include "testrun/drawingSurface.h"
 #include "testrun/printTables.h"
 #include "testrun/printer.h"
-#include "widgets/fields.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +22,6 @@ void ResetSharedState() {
     ReimpostaTabelleStampa();
     ReimpostaStatoUscita();
     ReimpostaStatoStampante();
-    ReimpostaStatoCampi();
 }
 
 QString SourceFile(const QString& relative) {

@@ -10,12 +10,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -158,6 +160,8 @@ private slots:
     void creaECarica();
     void checkBoxClicks();
     void checkBoxGreyed();
+    void handlerChangesItsOwnBox_data();
+    void handlerChangesItsOwnBox();
     void keyPress();
     void scarica();
     void uscita_data();
@@ -319,6 +323,74 @@ void TestFields::checkBoxGreyed() {
     CaricaValori(f.campi, kUltima, *f.ctl, IniSnapshot(stato().FileIni));
     QCOMPARE(box->checkState(), Qt::PartiallyChecked);
     QCOMPARE(f.clicChk.value(8), 7);
+}
+
+void TestFields::handlerChangesItsOwnBox_data() {
+    QTest::addColumn<bool>("spazio");
+    QTest::addColumn<bool>("grigia");
+    QTest::newRow("mouse") << false << false;
+    QTest::newRow("Space") << true << false;
+    QTest::newRow("mouse, greyed at load") << false << true;
+    QTest::newRow("Space, greyed at load") << true << true;
+}
+
+void TestFields::handlerChangesItsOwnBox() {
+    // A handler that, like a refused password, asks in a modal dialog and unticks its own box while the
+    // operator's click is still in progress: every later tick and untick still reaches it, once.
+    QFETCH(bool, spazio);
+    QFETCH(bool, grigia);
+    Finestra f;
+    Riempi(f);
+    if (grigia)
+        f.campi[8].Predefinito = 2;
+    QList<Qt::CheckState> sentiti;
+    bool rifiuta = true;
+    f.ctl->chk_Click = [&f, &sentiti, &rifiuta](int i) {
+        QCheckBox* box = f.ctl->chk[i];
+        if (RigaDi(box) != 8)
+            return;
+        sentiti << box->checkState();
+        if (box->checkState() != Qt::Checked)
+            return;
+        QDialog domanda(&f);
+        QTimer::singleShot(0, &domanda, &QDialog::reject);
+        domanda.exec();
+        if (rifiuta)
+            box->setChecked(false);
+    };
+    CreaControlli(f.campi, kUltima, *f.ctl);
+    CaricaValori(f.campi, kUltima, *f.ctl, IniSnapshot(stato().FileIni));
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QCheckBox* box = f.ctl->chk[2];
+    QList<Qt::CheckState> attesi;
+    if (grigia)
+        attesi << Qt::PartiallyChecked;
+    QCOMPARE(sentiti, attesi);
+
+    const auto spunta = [&] {
+        if (spazio) {
+            f.activateWindow();
+            QTRY_VERIFY(f.isActiveWindow());
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(box, Qt::LeftButton);
+        }
+    };
+    // Refused: ticked, then unticked by the handler.
+    spunta();
+    QCOMPARE(box->checkState(), Qt::Unchecked);
+    attesi << Qt::Checked << Qt::Unchecked;
+    QCOMPARE(sentiti, attesi);
+    // Then accepted, unticked and ticked again: each heard once.
+    rifiuta = false;
+    for (Qt::CheckState atteso : {Qt::Checked, Qt::Unchecked, Qt::Checked}) {
+        spunta();
+        QCOMPARE(box->checkState(), atteso);
+        attesi << atteso;
+        QCOMPARE(sentiti, attesi);
+    }
 }
 
 void TestFields::keyPress() {
