@@ -45,14 +45,13 @@ QByteArray ReadAll(const QString& path) {
 class TestAcceptance : public QObject {
     Q_OBJECT
 private slots:
-    void init();
+    void initTestCase();
     void wholeTest_data();
     void wholeTest();
 };
 
-void TestAcceptance::init() {
-    if (!E2eProgram::HasDisplay())
-        QSKIP("no X display: the end-to-end tests run under Xvfb (./test.sh starts one)");
+void TestAcceptance::initTestCase() {
+    E2E_REQUIRE_DISPLAY();
 }
 
 void TestAcceptance::wholeTest_data() {

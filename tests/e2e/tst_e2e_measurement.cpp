@@ -18,14 +18,13 @@ const QString kPoll = "RX 02414243103603";
 class TestMeasurement : public QObject {
     Q_OBJECT
 private slots:
-    void init();
+    void initTestCase();
     void menuToInstrumentAndBack_data();
     void menuToInstrumentAndBack();
 };
 
-void TestMeasurement::init() {
-    if (!E2eProgram::HasDisplay())
-        QSKIP("no X display: the end-to-end tests run under Xvfb (./test.sh starts one)");
+void TestMeasurement::initTestCase() {
+    E2E_REQUIRE_DISPLAY();
 }
 
 void TestMeasurement::menuToInstrumentAndBack_data() {

@@ -70,8 +70,7 @@ private:
 };
 
 void TestOutcomeE2e::initTestCase() {
-    if (!E2eProgram::HasDisplay())
-        QSKIP("no X display: the end-to-end tests run under Xvfb (./test.sh starts one)");
+    E2E_REQUIRE_DISPLAY();
     start_ = QDateTime::currentDateTime().addSecs(-1);
     QString error;
     QVERIFY2(cups_.start(error), qPrintable(error));

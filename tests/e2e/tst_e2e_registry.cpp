@@ -37,14 +37,13 @@ void TypeName(const QRect& registry, const QString& text) {
 class TestRegistry : public QObject {
     Q_OBJECT
 private slots:
-    void init();
+    void initTestCase();
     void okStoresAccentedName();
     void closeWritesNothing();
 };
 
-void TestRegistry::init() {
-    if (!E2eProgram::HasDisplay())
-        QSKIP("no X display: the end-to-end tests run under Xvfb (./test.sh starts one)");
+void TestRegistry::initTestCase() {
+    E2E_REQUIRE_DISPLAY();
 }
 
 void TestRegistry::okStoresAccentedName() {

@@ -10,15 +10,14 @@
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
-    void init();
+    void initTestCase();
     void fullScreenMenuAndSingleInstance();
     void refusedFileEndsAfterMessage_data();
     void refusedFileEndsAfterMessage();
 };
 
-void TestStartup::init() {
-    if (!E2eProgram::HasDisplay())
-        QSKIP("no X display: the end-to-end tests run under Xvfb (./test.sh starts one)");
+void TestStartup::initTestCase() {
+    E2E_REQUIRE_DISPLAY();
 }
 
 void TestStartup::fullScreenMenuAndSingleInstance() {

@@ -8,14 +8,13 @@
 class TestVehicleData : public QObject {
     Q_OBJECT
 private slots:
-    void init();
+    void initTestCase();
     void confirmWritesHeight();
     void aboutBox();
 };
 
-void TestVehicleData::init() {
-    if (!E2eProgram::HasDisplay())
-        QSKIP("no X display: the end-to-end tests run under Xvfb (./test.sh starts one)");
+void TestVehicleData::initTestCase() {
+    E2E_REQUIRE_DISPLAY();
 }
 
 void TestVehicleData::confirmWritesHeight() {

@@ -50,14 +50,13 @@ QByteArray ConPassword(const E2eProgram& program) {
 class TestVerification : public QObject {
     Q_OBJECT
 private slots:
-    void init();
+    void initTestCase();
     void menu4PasswordExpiryOk_data();
     void menu4PasswordExpiryOk();
 };
 
-void TestVerification::init() {
-    if (!E2eProgram::HasDisplay())
-        QSKIP("no X display: the end-to-end tests run under Xvfb (./test.sh starts one)");
+void TestVerification::initTestCase() {
+    E2E_REQUIRE_DISPLAY();
 }
 
 void TestVerification::menu4PasswordExpiryOk_data() {

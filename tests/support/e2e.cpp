@@ -58,8 +58,41 @@ E2eProgram::~E2eProgram() {
     }
 }
 
-bool E2eProgram::HasDisplay() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY");
+QString DisplayProblem() {
+    static const QString problem = []() -> QString {
+        const QString how = QStringLiteral(
+            " The end-to-end tests drive the real program on an X display: run them under Xvfb, from the "
+            "build folder with  xvfb-run -a -s '-screen 0 1024x768x24' ctest -R e2e --output-on-failure  "
+            "or with ./test.sh from the source folder, which starts a display for them.");
+        const QString display = qEnvironmentVariable("DISPLAY");
+        if (display.isEmpty())
+            return QStringLiteral("No X display: DISPLAY is not set.") + how;
+        QProcess xdpyinfo;
+        xdpyinfo.setStandardOutputFile(QProcess::nullDevice());
+        xdpyinfo.start(QStringLiteral("xdpyinfo"), {});
+        if (!xdpyinfo.waitForStarted(5000))
+            return QStringLiteral("Cannot check the X display on DISPLAY=%1: xdpyinfo does not start (%2; "
+                                  "scripts/deps.sh installs it).")
+                       .arg(display, xdpyinfo.errorString()) +
+                   how;
+        if (!xdpyinfo.waitForFinished(5000)) {
+            xdpyinfo.kill();
+            xdpyinfo.waitForFinished(1000);
+            return QStringLiteral("No X display: nothing answered on DISPLAY=%1 within 5 s.").arg(display) +
+                   how;
+        }
+        if (xdpyinfo.exitStatus() != QProcess::NormalExit || xdpyinfo.exitCode() != 0) {
+            QString said = QString::fromLocal8Bit(xdpyinfo.readAllStandardError()).simplified();
+            if (said.endsWith(QLatin1Char('.')))
+                said.chop(1);
+            return QStringLiteral("No X display: none answers on DISPLAY=%1 (xdpyinfo: %2).")
+                       .arg(display,
+                            said.isEmpty() ? QStringLiteral("exit code %1").arg(xdpyinfo.exitCode()) : said) +
+                   how;
+        }
+        return {};
+    }();
+    return problem;
 }
 
 void E2eProgram::write(const QString& name, const QByteArray& bytes) const {

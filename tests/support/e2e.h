@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -17,8 +18,6 @@ public:
     // Copies the built program folder (executable, settings, language files, dati/).
     E2eProgram();
     ~E2eProgram();
-
-    static bool HasDisplay();
 
     QString folder() const { return dir_.path() + QLatin1Char('/'); }
     QString file(const QString& name) const { return folder() + name; }
@@ -34,6 +33,20 @@ private:
     QTemporaryDir dir_;
     QList<QProcess*> processes_;
 };
+
+// Why the end-to-end tests cannot run here, with how to run them: DISPLAY unset, or no X server answering
+// on it (xdpyinfo is given 5 s to connect). Empty when the display answers. Checked once per process.
+QString DisplayProblem();
+
+// Fails the calling test function when the display cannot be reached; every end-to-end suite calls it
+// before its cases (in initTestCase). A suite that cannot run its cases must fail, not pass with all of
+// them skipped.
+#define E2E_REQUIRE_DISPLAY()                                                                                \
+    do {                                                                                                     \
+        const QString e2eDisplayProblem = DisplayProblem();                                                  \
+        if (!e2eDisplayProblem.isEmpty())                                                                    \
+            QFAIL(qPrintable(e2eDisplayProblem));                                                            \
+    } while (false)
 
 // Runs a command and returns its standard output (empty on failure).
 QString Run(const QString& program, const QStringList& args, int ms = 10000);
