@@ -1,10 +1,12 @@
 // The setup window of the real program under X with the instrument simulator on a serial port: menu
 // button 1, a new operator and Ok write identity and operator to the instrument and store the operator,
 // also over a port picked in the same Ok; picking the instrument model reads the instrument's identity
-// and calibration into the settings file.
+// and calibration into the settings file; a wrong setup password, then the right one, unlocks the
+// intensity limits, by mouse and by Space.
 #include "support/e2e.h"
 #include "testrun/simProcess.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -26,6 +28,16 @@ void OperatorBox() {
     Click(Px(200 + 1447), Px(3900 + 142));
 }
 
+// The unlock box (row 28: left 5000, top 400 + 4800, 255 x 255).
+void UnlockBox() {
+    Click(Px(5000 + 127), Px(5200 + 127));
+}
+
+// The box of the greatest dipped-beam intensity (row 11: left 200 + 3595, top 400 + 6900, 2895 x 285).
+void LimitBox() {
+    Click(Px(3795 + 1447), Px(7300 + 142));
+}
+
 // The frames of the status poll and its answer "1".
 const QStringList kStato{"RX 02414243103603", "TX 02414243313903"};
 const QString kAck = "TX 02414243FF3903";
@@ -35,15 +47,16 @@ const QString kAck = "TX 02414243FF3903";
 class TestSetup : public QObject {
     Q_OBJECT
 private slots:
-    void init();
+    void initTestCase();
     void operatorToInstrument();
     void operatorOverPortPickedInTheSameOk();
     void modelReadsInstrument();
+    void unlockAfterWrongPassword_data();
+    void unlockAfterWrongPassword();
 };
 
-void TestSetup::init() {
-    if (!E2eProgram::HasDisplay())
-        QSKIP("no X display: the end-to-end tests run under Xvfb (./test.sh starts one)");
+void TestSetup::initTestCase() {
+    E2E_REQUIRE_DISPLAY();
 }
 
 void TestSetup::operatorToInstrument() {
@@ -151,6 +164,66 @@ void TestSetup::modelReadsInstrument() {
     Ok();
     QVERIFY(!WaitForCount(program, p, 1, 10000).isEmpty());
     QCOMPARE(Setting(program, "ModSeriale"), QByteArray("1"));
+    QCOMPARE(p->state(), QProcess::Running);
+}
+
+void TestSetup::unlockAfterWrongPassword_data() {
+    QTest::addColumn<bool>("space");
+    QTest::newRow("mouse") << false;
+    QTest::newRow("Space") << true;
+}
+
+void TestSetup::unlockAfterWrongPassword() {
+    // A wrong password, then the right one: the second tick asks again and unlocks the intensity limits;
+    // untick and tick asks once more. After the first click the box has the focus, so Space ticks it.
+    QFETCH(bool, space);
+    SimProcess sim;
+    QVERIFY(sim.ready());
+    E2eProgram program;
+    QFile ini(program.file("lampavista.ini"));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray settings = ini.readAll();
+    ini.close();
+    // The setup password "segreto", stored scrambled: the character at position i (from 1) raised by i.
+    QByteArray stored = "segreto";
+    for (int i = 0; i < stored.size(); ++i)
+        stored[i] = char(stored[i] + i + 1);
+    QVERIFY(settings.contains("\nPwd=\r\n"));
+    program.write("lampavista.ini", QByteArray(settings).replace("\nPwd=\r\n", "\nPwd=" + stored + "\r\n"));
+    QProcess* p = program.start({"LAMPAVISTA_COM1=" + sim.link()});
+    QCOMPARE(program.waitForWindows(p).size(), 1);
+    MenuSetup();
+    QVERIFY(!WaitForCount(program, p, 2, 10000).isEmpty());
+
+    const auto tick = [&](bool first) {
+        if (space && !first)
+            Run("xdotool", {"key", "space"});
+        else
+            UnlockBox();
+    };
+    // Each act: the password typed when the dialog shows, or none when no dialog may show.
+    const char* const answers[] = {"sbagliata", "segreto", nullptr, "segreto"};
+    bool first = true;
+    for (const char* answer : answers) {
+        tick(first);
+        first = false;
+        if (!answer) {
+            QVERIFY2(WaitForCount(program, p, 3, 1500).isEmpty(), "unticking asks for no password");
+            continue;
+        }
+        QVERIFY2(!WaitForCount(program, p, 3, 10000).isEmpty(), answer);
+        Run("xdotool", {"type", "--delay", "20", answer});
+        Run("xdotool", {"key", "Return"});
+        QVERIFY(!WaitForCount(program, p, 2, 10000).isEmpty());
+    }
+
+    // The limit is open: what is typed into it is stored by Ok.
+    LimitBox();
+    Run("xdotool", {"key", "ctrl+a"});
+    Run("xdotool", {"type", "--delay", "20", "88000"});
+    Ok();
+    QVERIFY(!WaitForCount(program, p, 1, 20000).isEmpty());
+    QCOMPARE(Setting(program, "LuxMaxAnab"), QByteArray("88000"));
     QCOMPARE(p->state(), QProcess::Running);
 }
 
