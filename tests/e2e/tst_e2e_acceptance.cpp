@@ -21,25 +21,6 @@ QSet<QString> Ids(const QList<std::pair<QString, QRect>>& windows) {
     return ids;
 }
 
-// The shipped settings with some keys set (each key occurs once in the file).
-QByteArray Settings(const QByteArray& shipped, const QList<std::pair<QByteArray, QByteArray>>& keys) {
-    QByteArray out = shipped;
-    for (const auto& [key, value] : keys) {
-        const QRegularExpression line("(?m)^" + QRegularExpression::escape(QString::fromLatin1(key)) +
-                                      "=[^\r\n]*");
-        const QString text = QString::fromLatin1(out);
-        if (!line.match(text).hasMatch())
-            qFatal("no key %s in the shipped settings", key.constData());
-        out = QString(text).replace(line, QString::fromLatin1(key + '=' + value)).toLatin1();
-    }
-    return out;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestAcceptance : public QObject {
@@ -74,17 +55,17 @@ void TestAcceptance::wholeTest() {
         ReadAll(qEnvironmentVariable("LAMPAVISTA_SOURCE_DIR") + "/tests/fixtures/24031501.acc");
     QVERIFY(!accettazione.isEmpty());
     program.write("archivio/" + QString(locale ? "DIR_FAR/" : "ESITO/") + nome, accettazione);
-    program.write("lampavista.ini", Settings(ReadAll(program.file("lampavista.ini")),
-                                             {{"IniFile", "1"},
-                                              {"Modalita", locale ? "1" : "0"},
-                                              {locale ? "DirDati" : "ReteDati", QFile::encodeName(dati)},
-                                              {"Comm_Marca", "Lampavista"},
-                                              {"Comm_Modello", "KT5"},
-                                              {"Comm_NOmologazione", "OM-0001"},
-                                              {"Comm_NSerie", "SIM00001"},
-                                              {"Comm_ScadRevisione", "31/12/2030"},
-                                              {"Targa", "MENU001"},
-                                              {"Operatore", "VERDI"}}));
+    program.write("lampavista.ini", SettingsWith(ReadAll(program.file("lampavista.ini")),
+                                                 {{"IniFile", "1"},
+                                                  {"Modalita", locale ? "1" : "0"},
+                                                  {locale ? "DirDati" : "ReteDati", QFile::encodeName(dati)},
+                                                  {"Comm_Marca", "Lampavista"},
+                                                  {"Comm_Modello", "KT5"},
+                                                  {"Comm_NOmologazione", "OM-0001"},
+                                                  {"Comm_NSerie", "SIM00001"},
+                                                  {"Comm_ScadRevisione", "31/12/2030"},
+                                                  {"Targa", "MENU001"},
+                                                  {"Operatore", "VERDI"}}));
 
     QProcess* p = program.start({"LAMPAVISTA_COM1=" + sim.link()});
     const auto menu = program.waitForWindows(p);

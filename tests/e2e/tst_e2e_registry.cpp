@@ -3,15 +3,9 @@
 // button leave the file as it was.
 #include "support/e2e.h"
 
-#include <QFile>
 #include <QTest>
 
 namespace {
-
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Opens the registry with menu button 5 (third column of the second row) and returns its client area.
 QRect OpenRegistry(const E2eProgram& program, QProcess* p) {
@@ -64,7 +58,7 @@ void TestRegistry::okStoresAccentedName() {
 
 void TestRegistry::closeWritesNothing() {
     E2eProgram program;
-    const QByteArray before = Bytes(program.file("lampavista.ini"));
+    const QByteArray before = ReadAll(program.file("lampavista.ini"));
     QProcess* p = program.start();
     QCOMPARE(program.waitForWindows(p).size(), 1);
     const QRect registry = OpenRegistry(program, p);
@@ -76,7 +70,7 @@ void TestRegistry::closeWritesNothing() {
     Click(registry.x() + Px(240 + 2000), registry.y() + Px(1100 + 140));
     Click(registry.x() + Px(4650 + 705), registry.y() + Px(3810 + 345));
     QVERIFY(!WaitForCount(program, p, 1).isEmpty());
-    QCOMPARE(Bytes(program.file("lampavista.ini")), before);
+    QCOMPARE(ReadAll(program.file("lampavista.ini")), before);
     QCOMPARE(p->state(), QProcess::Running);
 }
 

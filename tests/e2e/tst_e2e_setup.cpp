@@ -6,7 +6,6 @@
 #include "support/e2e.h"
 #include "testrun/simProcess.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -180,16 +179,11 @@ void TestSetup::unlockAfterWrongPassword() {
     SimProcess sim;
     QVERIFY(sim.ready());
     E2eProgram program;
-    QFile ini(program.file("lampavista.ini"));
-    QVERIFY(ini.open(QIODevice::ReadOnly));
-    const QByteArray settings = ini.readAll();
-    ini.close();
     // The setup password "segreto", stored scrambled: the character at position i (from 1) raised by i.
     QByteArray stored = "segreto";
     for (int i = 0; i < stored.size(); ++i)
         stored[i] = char(stored[i] + i + 1);
-    QVERIFY(settings.contains("\nPwd=\r\n"));
-    program.write("lampavista.ini", QByteArray(settings).replace("\nPwd=\r\n", "\nPwd=" + stored + "\r\n"));
+    program.write("lampavista.ini", SettingsWith(ReadAll(program.file("lampavista.ini")), {{"Pwd", stored}}));
     QProcess* p = program.start({"LAMPAVISTA_COM1=" + sim.link()});
     QCOMPARE(program.waitForWindows(p).size(), 1);
     MenuSetup();

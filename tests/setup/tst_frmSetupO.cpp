@@ -77,11 +77,7 @@ QCheckBox* Spunta(frmSetupO& f, int riga) {
 // Leaves the box of `riga` by Tab after typing `testo` over its text (nothing typed when null).
 void Lascia(frmSetupO& f, int riga, const QString& testo = QString()) {
     QLineEdit* box = Casella(f, riga);
-    // A modal dialog closed before may have left no window active.
-    f.activateWindow();
-    QTRY_VERIFY(f.isActiveWindow());
-    box->setFocus();
-    QTRY_VERIFY(box->hasFocus());
+    QVERIFY(DaiFuoco(box));
     if (!testo.isNull()) {
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Backspace);
@@ -453,12 +449,6 @@ void TestFrmSetupO::ogniAttoUnaVolta() {
     frmSetupO f;
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
-    const auto aFuoco = [&f](QWidget* w) {
-        f.activateWindow();
-        QTRY_VERIFY(f.isActiveWindow());
-        w->setFocus();
-        QTRY_VERIFY(w->hasFocus());
-    };
 
     if (riga == rigaSblocco) {
         QCheckBox* box = Spunta(f, rigaSblocco);
@@ -475,7 +465,7 @@ void TestFrmSetupO::ogniAttoUnaVolta() {
                 QTest::keyClick(d->txtPwd, Qt::Key_Return);
             });
             if (tastiera) {
-                aFuoco(box);
+                QVERIFY(DaiFuoco(box));
                 QTest::keyClick(box, Qt::Key_Space);
             } else {
                 QTest::mouseClick(box, Qt::LeftButton);
@@ -499,7 +489,7 @@ void TestFrmSetupO::ogniAttoUnaVolta() {
                              [&esito](short& codice, const QVariant&) { esito << codice; });
         });
         if (tastiera) {
-            aFuoco(lista);
+            QVERIFY(DaiFuoco(lista));
             QTest::keyClick(lista, Qt::Key_Down, Qt::AltModifier);
             QTRY_VERIFY(lista->view()->isVisible());
             QTest::keyClick(lista->view(), Qt::Key_Return);

@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 QString Run(const QString& program, const QStringList& args, int ms) {
@@ -16,6 +17,24 @@ QString Run(const QString& program, const QStringList& args, int ms) {
 
 void Click(int x, int y) {
     Run("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray SettingsWith(const QByteArray& shipped, const QList<std::pair<QByteArray, QByteArray>>& keys) {
+    QByteArray out = shipped;
+    for (const auto& [key, value] : keys) {
+        const QRegularExpression line("(?m)^" + QRegularExpression::escape(QString::fromLatin1(key)) +
+                                      "=[^\r\n]*");
+        const QString text = QString::fromLatin1(out);
+        if (!line.match(text).hasMatch())
+            qFatal("no key %s in the shipped settings", key.constData());
+        out = QString(text).replace(line, QString::fromLatin1(key + '=' + value)).toLatin1();
+    }
+    return out;
 }
 
 QByteArray Setting(const E2eProgram& program, const QByteArray& key) {

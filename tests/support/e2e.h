@@ -57,6 +57,11 @@ inline int Px(int twips) {
 }
 // A real mouse click at a screen position.
 void Click(int x, int y);
+// A file's bytes; empty when it cannot be read.
+QByteArray ReadAll(const QString& path);
+// The settings `shipped` with some keys set to new values (each key occurs once in the file, at the start
+// of its line; a missing key ends the test run).
+QByteArray SettingsWith(const QByteArray& shipped, const QList<std::pair<QByteArray, QByteArray>>& keys);
 // A key's value in the program folder's settings file, as written (no INI rules applied).
 QByteArray Setting(const E2eProgram& program, const QByteArray& key);
 

@@ -78,6 +78,17 @@ template <class T> void QuandoModale(std::function<void(T*)> azione) {
     timer->start();
 }
 
+// Gives `w` the focus, as the operator's earlier click would have; a modal dialog closed before may have
+// left no window active. False when it does not get it.
+inline bool DaiFuoco(QWidget* w) {
+    QWidget* finestra = w->window();
+    finestra->activateWindow();
+    if (!QTest::qWaitFor([finestra] { return finestra->isActiveWindow(); }))
+        return false;
+    w->setFocus();
+    return QTest::qWaitFor([w] { return w->hasFocus(); });
+}
+
 // The operator picks entry `i` of a combo box's list with the mouse (the list raises its pick event).
 inline void ScegliVoce(QComboBox* box, int i) {
     box->showPopup();

@@ -4,6 +4,7 @@
 #include "base/fieldformat.h"
 #include "base/ini.h"
 #include "base/state.h"
+#include "support/guisupport.h"
 #include "support/testsupport.h"
 #include "widgets/fields.h"
 #include "widgets/twips.h"
@@ -370,9 +371,7 @@ void TestFields::handlerChangesItsOwnBox() {
 
     const auto spunta = [&] {
         if (spazio) {
-            f.activateWindow();
-            QTRY_VERIFY(f.isActiveWindow());
-            box->setFocus();
+            QVERIFY(DaiFuoco(box));
             QTest::keyClick(box, Qt::Key_Space);
         } else {
             QTest::mouseClick(box, Qt::LeftButton);
