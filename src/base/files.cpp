@@ -115,6 +115,16 @@ bool scriviTutto(int fd, const QByteArray& data) {
 
 } // namespace
 
+Presence PathPresence(const QString& percorso, QString* errore) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(percorso).constData(), &st) == 0)
+        return Presence::Present;
+    if (errno == ENOENT)
+        return Presence::Absent;
+    imposta(errore, causa(errno));
+    return Presence::Unknown;
+}
+
 ReadRules RulesFor(const QString& percorso, const QString& acceptanceFolder) {
     if (!acceptanceFolder.isEmpty() && cartellaDi(percorso) == QDir::cleanPath(acceptanceFolder))
         return kAcceptanceRules;

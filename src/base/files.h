@@ -17,6 +17,13 @@ constexpr int kAttrCartella = 16; // an existing folder
 // kAttrNormale: `percorso` is a normal file. kAttrCartella: `percorso` is an existing folder.
 bool EsistePercorso(const QString& percorso, int attributi);
 
+// Whether anything is at a path, as far as looking it up can tell; links are followed. Only "no such
+// file" (nothing there, or a link to nothing) is Absent. Any other failure of the lookup (an I/O error,
+// a stale network share, a loop of links, a folder that may not be searched) is Unknown, with its cause
+// in `errore`: a file that cannot be looked up may still hold everything it held.
+enum class Presence { Present, Absent, Unknown };
+Presence PathPresence(const QString& percorso, QString* errore = nullptr);
+
 // Acceptance files are a few kilobytes; a larger one is refused without being read.
 constexpr qint64 kMaxFileAcc = 1024 * 1024;
 // The settings and language files are a few kilobytes too (the shipped ones 1 to 13 KB). This bound is

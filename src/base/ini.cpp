@@ -3,7 +3,6 @@
 #include "base/ansi.h"
 #include "base/files.h"
 
-#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -161,9 +160,13 @@ bool LeggiIniDati(const QByteArray& data, const QString& sezione, const QString&
 
 bool ScriviIni(const QString& file, const QString& sezione, const QString& chiave, const QString& valore,
                QString* errore, ReadRules regole) {
-    // The whole file or nothing: a write over a cut or half-read file would lose the rest of it.
+    // The whole file or nothing: a write over a cut or half-read file would lose the rest of it. A file
+    // that cannot even be looked up is no missing file either.
     QByteArray data;
-    if (QFileInfo::exists(file)) {
+    const Presence presente = PathPresence(file, errore);
+    if (presente == Presence::Unknown)
+        return false;
+    if (presente == Presence::Present) {
         const ReadResult letto = ReadRegularFile(file, data, regole, errore);
         if (letto != ReadResult::Read && letto != ReadResult::Empty)
             return false;

@@ -25,7 +25,8 @@ bool LeggiIni(const QString& file, const QString& sezione, const QString& chiave
 // The same lookup in the bytes of a file already read (a bounded prefix, or text held in memory).
 bool LeggiIniDati(const QByteArray& data, const QString& sezione, const QString& chiave, QString& valore);
 // True when the file was written. A missing file is created (its folder must exist); a file that cannot
-// be read whole (above the bound of `regole` among others) is left as it is. On failure `errore`, when
+// be looked up (any failure but "no such file", base/files.h PathPresence) or read whole (above the
+// bound of `regole` among others) is left as it is. On failure `errore`, when
 // given, receives the cause; WriteIniOrWarn (widgets/frmMsg.h) also tells the operator.
 bool ScriviIni(const QString& file, const QString& sezione, const QString& chiave, const QString& valore,
                QString* errore = nullptr, ReadRules regole = kSettingsRules);

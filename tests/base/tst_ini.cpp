@@ -5,10 +5,17 @@
 #include "base/password.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestIni : public QObject {
     Q_OBJECT
@@ -22,6 +29,8 @@ private slots:
     void writeCreatesMissingFile();
     void writeKeepsUntouchedBytes();
     void writeIntoMissingFolderFails();
+    void writeRefusedWhenLookupFails_data();
+    void writeRefusedWhenLookupFails();
     void writeValueWithLineBreakStaysOneLine();
     void ansiRoundTrip();
     void caricaLingua();
@@ -173,6 +182,11 @@ void TestIni::writeCreatesMissingFile() {
     ProgramFolder dir;
     QVERIFY(ScriviIni(dir.file("new.ini"), "VEICOLO", "Targa", "AB123CD"));
     QCOMPARE(dir.read("new.ini"), QByteArray("[VEICOLO]\r\nTarga=AB123CD\r\n"));
+    // A link to a missing file is a missing file: it is created where the link leads.
+    QVERIFY(QFile::link(dir.file("elsewhere.ini"), dir.file("linked.ini")));
+    QVERIFY(ScriviIni(dir.file("linked.ini"), "VEICOLO", "Targa", "AB123CD"));
+    QVERIFY(QFileInfo(dir.file("linked.ini")).isSymLink());
+    QCOMPARE(dir.read("elsewhere.ini"), QByteArray("[VEICOLO]\r\nTarga=AB123CD\r\n"));
 }
 
 void TestIni::writeKeepsUntouchedBytes() {
@@ -187,6 +201,77 @@ void TestIni::writeKeepsUntouchedBytes() {
 void TestIni::writeIntoMissingFolderFails() {
     ProgramFolder dir;
     QVERIFY(!ScriviIni(dir.file("no/such/folder/x.ini"), "A", "k", "1"));
+}
+
+namespace {
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+void TestIni::writeRefusedWhenLookupFails_data() {
+    // Each a failure of looking the file up that root meets too, but the last one.
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("cause");
+    QTest::newRow("the file a loop of links") << "loop" << ELOOP;
+    QTest::newRow("a loop of links on the way") << "loop on the way" << ELOOP;
+    QTest::newRow("a regular file on the way") << "file on the way" << ENOTDIR;
+    QTest::newRow("a name too long") << "long name" << ENAMETOOLONG;
+    QTest::newRow("a folder that may not be searched") << "locked folder" << EACCES;
+}
+
+void TestIni::writeRefusedWhenLookupFails() {
+    // Only "no such file" makes a file missing. Any other failure to look it up (an I/O error, a stale
+    // network share, a loop of links) tells nothing of what the file holds: writing the one key as a
+    // new file there would replace every setting with that key alone.
+    QFETCH(QString, fault);
+    QFETCH(int, cause);
+    QTemporaryDir dir;
+    const QByteArray keys = "[A]\r\nk=1\r\n[B]\r\nx=2\r\n";
+    QString settings = dir.filePath(QStringLiteral("lampavista.ini"));
+    WriteBytes(settings, keys);
+    QString path;
+    if (fault == QLatin1String("loop")) {
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("b.ini")), dir.filePath(QStringLiteral("a.ini"))));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("a.ini")), dir.filePath(QStringLiteral("b.ini"))));
+        path = dir.filePath(QStringLiteral("a.ini"));
+    } else if (fault == QLatin1String("loop on the way")) {
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("b")), dir.filePath(QStringLiteral("a"))));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))));
+        path = dir.filePath(QStringLiteral("a/lampavista.ini"));
+    } else if (fault == QLatin1String("file on the way")) {
+        path = settings + QStringLiteral("/lampavista.ini");
+    } else if (fault == QLatin1String("long name")) {
+        path = dir.filePath(QString(300, QLatin1Char('x')) + QStringLiteral(".ini"));
+    } else {
+        if (geteuid() == 0)
+            QSKIP("root looks a file up whatever its folder's permissions: the lookup cannot fail here");
+        const QString locked = dir.filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(locked));
+        settings = locked + QStringLiteral("/lampavista.ini");
+        WriteBytes(settings, keys);
+        QVERIFY(::chmod(QFile::encodeName(locked).constData(), 0) == 0);
+        path = settings;
+    }
+    // The locked folder is opened again for the checks and for its removal.
+    const QByteArray locked = QFile::encodeName(dir.filePath(QStringLiteral("locked")));
+    auto unlock = [&locked] { ::chmod(locked.constData(), 0700); };
+    const auto unlockAtEnd = qScopeGuard(unlock);
+    const QStringList before = entriesOf(dir.path());
+
+    QString error;
+    QVERIFY(!ScriviIni(path, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2"), &error));
+    QCOMPARE(error, qt_error_string(cause));
+
+    // Nothing created, the settings whole, a link left a link.
+    QCOMPARE(entriesOf(dir.path()), before);
+    if (fault == QLatin1String("loop"))
+        QVERIFY(QFileInfo(path).isSymLink());
+    unlock();
+    QCOMPARE(ReadBytes(settings), keys);
+    QCOMPARE(entriesOf(QFileInfo(settings).path()).filter(QStringLiteral(".tmp")), QStringList());
 }
 
 void TestIni::writeValueWithLineBreakStaysOneLine() {
