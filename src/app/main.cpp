@@ -1,5 +1,5 @@
-// Start-up: one instance per program folder, the settings and language files present and within their
-// bound, the options that hold for the whole run, then the main window.
+// Start-up: one instance per program folder, the settings and language files present, readable and
+// within their bound, the options that hold for the whole run, then the main window.
 #include "app/frmMain.h"
 #include "app/programStart.h"
 #include "base/files.h"

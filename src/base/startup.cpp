@@ -26,24 +26,64 @@ QString FileTooLargeMessage(const QString& path) {
            QStringLiteral("\r\n (more than %1 bytes)").arg(kMaxSettingsFile);
 }
 
+QString FileUnreadableMessage(const QString& path, const QString& cause) {
+    return QStringLiteral("Setup File not Readable") + pathLine(path) + QStringLiteral("\r\n (") + cause +
+           QLatin1Char(')');
+}
+
+namespace {
+
+// The refusal for a file that must be there as a normal file (or may be missing: optional), before
+// anything is read. A file that cannot even be looked up is refused with the cause, never taken for a
+// missing one.
+QString presenceRefusal(const QString& path, bool optional) {
+    QString cause;
+    if (PathPresence(path, &cause) == Presence::Unknown)
+        return FileUnreadableMessage(path, cause);
+    if (optional || EsistePercorso(path, kAttrNormale))
+        return {};
+    return FileNotFoundMessage(path);
+}
+
+// The refusal for a file that is there, from reading it whole: above the bound it is refused unread,
+// and a file that cannot be read is not an empty one.
+QString readRefusal(const QString& path, QByteArray& data) {
+    QString cause;
+    switch (ReadRegularFile(path, data, kStartupRules, &cause)) {
+    case ReadResult::Read:
+    case ReadResult::Empty:
+        return {};
+    case ReadResult::TooLarge:
+        return FileTooLargeMessage(path);
+    case ReadResult::Unreadable:
+        break;
+    }
+    return FileUnreadableMessage(path, cause);
+}
+
+} // namespace
+
 StartupFiles OpenStartupFiles(const QString& fileIni, const QString& fileLingue,
                               const QString& fileLingueMctc) {
     StartupFiles files{IniSnapshot::DaDati({}), {}};
-    if (!EsistePercorso(fileIni, kAttrNormale)) {
-        files.refusal = FileNotFoundMessage(fileIni);
+    files.refusal = presenceRefusal(fileIni, false);
+    if (files.refusal.isEmpty())
+        files.refusal = presenceRefusal(fileLingue, false);
+    if (!files.refusal.isEmpty())
         return files;
-    }
-    if (!EsistePercorso(fileLingue, kAttrNormale)) {
-        files.refusal = FileNotFoundMessage(fileLingue);
+
+    QByteArray ini;
+    files.refusal = readRefusal(fileIni, ini);
+    if (!files.refusal.isEmpty())
         return files;
-    }
-    files.settings = IniSnapshot(fileIni, kStartupRules);
-    if (files.settings.Result() == ReadResult::TooLarge)
-        files.refusal = FileTooLargeMessage(fileIni);
-    else if (CheckRegularFile(fileLingue, kStartupRules) == ReadResult::TooLarge)
-        files.refusal = FileTooLargeMessage(fileLingue);
-    else if (CheckRegularFile(fileLingueMctc, kStartupRules) == ReadResult::TooLarge)
-        files.refusal = FileTooLargeMessage(fileLingueMctc);
+    files.settings = IniSnapshot::DaDati(ini, fileIni);
+    // The language files are read here only to learn that they can be: their texts are loaded later.
+    QByteArray texts;
+    files.refusal = readRefusal(fileLingue, texts);
+    if (files.refusal.isEmpty())
+        files.refusal = presenceRefusal(fileLingueMctc, true);
+    if (files.refusal.isEmpty() && EsistePercorso(fileLingueMctc, kAttrNormale))
+        files.refusal = readRefusal(fileLingueMctc, texts);
     return files;
 }
 

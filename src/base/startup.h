@@ -18,9 +18,11 @@ struct StartupFiles {
 };
 
 // Tests the files in this order and stops at the first refused: the settings file and the general
-// language file must exist as normal files; each of the three may be no larger than kMaxSettingsFile
-// (the MCTC language file may be missing). A file's size is asked of its opened descriptor; a file
-// above the bound is never read. The settings file is read only when both required files exist.
+// language file must exist as normal files; each of the three must be readable whole and no larger
+// than kMaxSettingsFile (the MCTC language file may be missing). Only "no such file" makes a file
+// missing: one that cannot be looked up or read is refused with the cause, never taken for a missing
+// or an empty one. A file's size is asked of its opened descriptor; a file above the bound is never
+// read. The settings file is read only when both required files exist.
 StartupFiles OpenStartupFiles(const QString& fileIni, const QString& fileLingue,
                               const QString& fileLingueMctc);
 
@@ -28,6 +30,8 @@ StartupFiles OpenStartupFiles(const QString& fileIni, const QString& fileLingue,
 QString FileNotFoundMessage(const QString& path);
 // "Setup File too Large", CR LF, " (", the path, ")", CR LF, " (more than <bound> bytes)".
 QString FileTooLargeMessage(const QString& path);
+// "Setup File not Readable", CR LF, " (", the path, ")", CR LF, " (", the cause, ")".
+QString FileUnreadableMessage(const QString& path, const QString& cause);
 
 struct StartupSettings {
     bool DebugMode = false;

@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QTest>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
@@ -15,6 +19,8 @@ private slots:
     void flags();
     void filesRefused_data();
     void filesRefused();
+    void unreadableFilesRefused_data();
+    void unreadableFilesRefused();
     void messages();
 };
 
@@ -132,12 +138,57 @@ void TestStartup::filesRefused() {
     }
 }
 
+void TestStartup::unreadableFilesRefused_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("cause");
+    for (const char* name : {"lampavista.ini", "lingue.ini", "lingueMCTC.ini"}) {
+        const QString file = QLatin1String(name);
+        QTest::addRow("%s: a read error", name) << file << "read error" << EIO;
+        QTest::addRow("%s: a loop of links", name) << file << "loop" << ELOOP;
+        QTest::addRow("%s: no read permission", name) << file << "no permission" << EACCES;
+    }
+}
+
+void TestStartup::unreadableFilesRefused() {
+    // A file that is there but cannot be read is not an empty one: starting on it would run with no
+    // settings or no texts. Start-up ends, naming the file and the cause, as for a missing file; the
+    // MCTC language file may be missing, but not present and unreadable.
+    QFETCH(QString, file);
+    QFETCH(QString, fault);
+    QFETCH(int, cause);
+    ProgramFolder dir("[IMPOSTAZIONI]\r\nLingua=it\r\n");
+    const QString path = dir.file(file);
+    QVERIFY(QFile::remove(path));
+    if (fault == QLatin1String("read error")) {
+        // A regular file every read of which fails with an I/O error, as a failing disk or a dropped
+        // share gives: the process's own memory from address 0, which nothing maps.
+        if (!QFile::exists(QStringLiteral("/proc/self/mem")))
+            QSKIP("no /proc here");
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
+    } else if (fault == QLatin1String("loop")) {
+        QVERIFY(QFile::link(path + QStringLiteral(".other"), path));
+        QVERIFY(QFile::link(path, path + QStringLiteral(".other")));
+    } else {
+        if (geteuid() == 0)
+            QSKIP("root reads a file whatever its permissions: no file is unreadable by them here");
+        dir.write(file, "[IT]\r\n000=x\r\n");
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
+    }
+    const Stato& s = stato();
+    const StartupFiles files = OpenStartupFiles(s.FileIni, s.FileLingue, s.FileLingueMctc);
+    QCOMPARE(files.refusal, FileUnreadableMessage(path, qt_error_string(cause)));
+}
+
 void TestStartup::messages() {
     QCOMPARE(FileNotFoundMessage(QStringLiteral("/opt/lv/lingue.ini")),
              QStringLiteral("Setup File not Found\r\n (/opt/lv/lingue.ini)"));
     QCOMPARE(
         FileTooLargeMessage(QStringLiteral("/opt/lv/lampavista.ini")),
         QStringLiteral("Setup File too Large\r\n (/opt/lv/lampavista.ini)\r\n (more than 1048576 bytes)"));
+    QCOMPARE(
+        FileUnreadableMessage(QStringLiteral("/opt/lv/lingue.ini"), QStringLiteral("Input/output error")),
+        QStringLiteral("Setup File not Readable\r\n (/opt/lv/lingue.ini)\r\n (Input/output error)"));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -1,11 +1,14 @@
 // Start-up of the real program under X: the full-screen menu, one instance per program folder, the
 // left-over of an interrupted settings write removed, and the end of a start without its settings or
-// language file, or with one grown past its bound.
+// language file, with one grown past its bound, or with one there but unreadable.
 #include "support/e2e.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -48,21 +51,52 @@ void TestStartup::fullScreenMenuAndSingleInstance() {
 
 void TestStartup::refusedFileEndsAfterMessage_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<qint64>("size"); // -1: missing
-    QTest::newRow("settings file missing") << "lampavista.ini" << qint64(-1);
-    QTest::newRow("general language file missing") << "lingue.ini" << qint64(-1);
-    QTest::newRow("settings file of 200 MB") << "lampavista.ini" << 200LL * 1024 * 1024;
-    QTest::newRow("MCTC language file above 1 MB") << "lingueMCTC.ini" << 1024LL * 1024 + 1;
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<qint64>("size"); // of a file grown past its bound
+    QTest::newRow("settings file missing") << "lampavista.ini"
+                                           << "missing" << qint64(0);
+    QTest::newRow("general language file missing") << "lingue.ini"
+                                                   << "missing" << qint64(0);
+    QTest::newRow("settings file of 200 MB") << "lampavista.ini"
+                                             << "size" << 200LL * 1024 * 1024;
+    QTest::newRow("MCTC language file above 1 MB") << "lingueMCTC.ini"
+                                                   << "size" << 1024LL * 1024 + 1;
+    QTest::newRow("settings file: read error") << "lampavista.ini"
+                                               << "read error" << qint64(0);
+    QTest::newRow("general language file: read error") << "lingue.ini"
+                                                       << "read error" << qint64(0);
+    QTest::newRow("MCTC language file: a loop of links") << "lingueMCTC.ini"
+                                                         << "loop" << qint64(0);
+    QTest::newRow("settings file: no read permission") << "lampavista.ini"
+                                                       << "no permission" << qint64(0);
 }
 
 void TestStartup::refusedFileEndsAfterMessage() {
     QFETCH(QString, name);
+    QFETCH(QString, fault);
     QFETCH(qint64, size);
     E2eProgram program;
-    if (size < 0)
+    const QString path = program.file(name);
+    if (fault == QLatin1String("size")) {
+        QVERIFY(QFile::resize(path, size)); // sparse: costs no disk
+    } else {
         program.remove(name);
-    else
-        QVERIFY(QFile::resize(program.file(name), size)); // sparse: costs no disk
+    }
+    if (fault == QLatin1String("read error")) {
+        // A regular file every read of which fails with an I/O error, as a failing disk or a dropped
+        // share gives: the program's own memory from address 0, which nothing maps.
+        if (!QFile::exists(QStringLiteral("/proc/self/mem")))
+            QSKIP("no /proc here");
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
+    } else if (fault == QLatin1String("loop")) {
+        QVERIFY(QFile::link(path + QStringLiteral(".other"), path));
+        QVERIFY(QFile::link(path, path + QStringLiteral(".other")));
+    } else if (fault == QLatin1String("no permission")) {
+        if (geteuid() == 0)
+            QSKIP("root reads a file whatever its permissions: no file is unreadable by them here");
+        program.write(name, "[IMPOSTAZIONI]\r\nLingua=it\r\n");
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
+    }
     QElapsedTimer clock;
     clock.start();
     QProcess* p = program.start();
