@@ -116,12 +116,14 @@ bool scriviTutto(int fd, const QByteArray& data) {
 } // namespace
 
 Presence PathPresence(const QString& percorso, QString* errore) {
+    const QByteArray nome = QFile::encodeName(percorso);
     struct stat st {};
-    if (::stat(QFile::encodeName(percorso).constData(), &st) == 0)
+    if (::stat(nome.constData(), &st) == 0)
         return Presence::Present;
-    if (errno == ENOENT)
+    const int err = errno;
+    if (err == ENOENT)
         return Presence::Absent;
-    imposta(errore, causa(errno));
+    imposta(errore, causa(err));
     return Presence::Unknown;
 }
 

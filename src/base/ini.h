@@ -25,9 +25,9 @@ bool LeggiIni(const QString& file, const QString& sezione, const QString& chiave
 // The same lookup in the bytes of a file already read (a bounded prefix, or text held in memory).
 bool LeggiIniDati(const QByteArray& data, const QString& sezione, const QString& chiave, QString& valore);
 // True when the file was written. A missing file is created (its folder must exist); a file that cannot
-// be looked up (any failure but "no such file", base/files.h PathPresence) or read whole (above the
-// bound of `regole` among others) is left as it is. On failure `errore`, when
-// given, receives the cause; WriteIniOrWarn (widgets/frmMsg.h) also tells the operator.
+// be looked up (any failure but "no such file": PathPresence, base/files.h) or read whole (above the
+// bound of `regole` among others) is left as it is. On failure `errore`, when given, receives the
+// cause; WriteIniOrWarn (widgets/frmMsg.h) also tells the operator.
 bool ScriviIni(const QString& file, const QString& sezione, const QString& chiave, const QString& valore,
                QString* errore = nullptr, ReadRules regole = kSettingsRules);
 // The same edit made on the bytes of a file held in memory; false when the section or key name is blank.
