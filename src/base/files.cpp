@@ -133,19 +133,6 @@ ReadRules RulesFor(const QString& percorso, const QString& acceptanceFolder) {
     return kSettingsRules;
 }
 
-ReadResult CheckRegularFile(const QString& percorso, ReadRules regole, QString* errore) {
-    struct stat st {};
-    const int fd = apriRegolare(percorso, regole.followLinks, st, errore);
-    if (fd < 0)
-        return ReadResult::Unreadable;
-    ::close(fd);
-    if (regole.limit >= 0 && st.st_size > regole.limit) {
-        imposta(errore, troppoGrande(regole.limit));
-        return ReadResult::TooLarge;
-    }
-    return st.st_size == 0 ? ReadResult::Empty : ReadResult::Read;
-}
-
 ReadResult ReadRegularFile(const QString& percorso, QByteArray& dati, ReadRules regole, QString* errore) {
     dati.clear();
     struct stat st {};

@@ -65,9 +65,6 @@ ReadResult ReadRegularFile(const QString& percorso, QByteArray& dati, ReadRules 
 // At most the first `n` bytes of the file, by the same rules; the bound of `regole` is not applied, as
 // only the prefix is read.
 ReadResult ReadFileStart(const QString& percorso, qint64 n, QByteArray& dati, ReadRules regole);
-// What ReadRegularFile would answer, from opening the file and asking its descriptor for its size;
-// nothing is read. `errore` as for ReadRegularFile.
-ReadResult CheckRegularFile(const QString& percorso, ReadRules regole, QString* errore = nullptr);
 
 // Appends the file's bytes (one character each) to `testo`; returns the byte count, -1 for an empty or
 // unreadable file, or one above the bound of `regole` (testo unchanged).

@@ -149,7 +149,6 @@ void TestFiles::readingRules() {
     QByteArray dati;
     QCOMPARE(int(ReadRegularFile(file, dati, regole)), esito);
     QCOMPARE(dati.isEmpty(), esito != int(ReadResult::Read));
-    QCOMPARE(int(CheckRegularFile(file, regole)), esito);
     // The INI reader follows the same rules.
     QString valore;
     LeggiIni(file, QStringLiteral("A"), QStringLiteral("k"), valore, regole);
