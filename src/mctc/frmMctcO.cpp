@@ -327,10 +327,15 @@ void frmMctcO::AggiornaLista(short riga) {
     lstAuto->clear();
 
     // Events run while the folder is listed and the plates are read: a tick finds the rebuild under
-    // way and waits; a click on the hidden list is ignored; exit may close the window meanwhile.
+    // way and waits; a click on the hidden list is ignored; exit may close the window meanwhile, but
+    // the window is not deleted until the rebuild has returned.
     QPointer<frmMctcO> self(this);
     QVector<FileAccInAttesa> elenco;
-    const int ultimo = ElencaFileAcc(stato().gCartellaAcc, elenco);
+    int ultimo = -1;
+    {
+        NestedLoops::Scope ciclo(*cicli_);
+        ultimo = ElencaFileAcc(stato().gCartellaAcc, elenco);
+    }
     if (!self)
         return;
     mFileAcc = elenco;
@@ -351,15 +356,18 @@ void frmMctcO::AggiornaLista(short riga) {
 }
 
 int frmMctcO::ElencaFileAcc(const QString& cartella, QVector<FileAccInAttesa>& elenco) {
+    // The listing lets events run too: the guard is taken before it.
+    QPointer<frmMctcO> self(this);
     QString folder = cartella;
     QStringList nomi;
     const int ultimo = ElencoFile(folder, kMaschera, nomi, false, true);
+    if (!self)
+        return -1;
     elenco.clear();
     elenco.reserve(ultimo + 1);
     // Reading thousands of plates must not freeze the window: events run every few milliseconds.
     QElapsedTimer orologio;
     orologio.start();
-    QPointer<frmMctcO> self(this);
     for (int i = 0; i <= ultimo; ++i) {
         const QString& nome = nomi.at(i);
         elenco.append({MostrabileNellaLista(nome.toUpper()), LeggiTarga(folder + nome), nome});
