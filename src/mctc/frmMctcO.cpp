@@ -323,6 +323,9 @@ void frmMctcO::AggiornaLista(short riga) {
         return;
     aggiornando_ = true;
     const bool avevaFocus = lstAuto->hasFocus();
+    // The highlight stays on its file, wherever new or removed files move it.
+    const QString sceltoPrima =
+        riga >= 0 && riga < mFileAcc.size() ? mFileAcc.at(riga).NomeSuDisco : QString();
     lstAuto->hide();
     lstAuto->clear();
 
@@ -344,15 +347,23 @@ void frmMctcO::AggiornaLista(short riga) {
     for (const FileAccInAttesa& f : std::as_const(mFileAcc))
         righe << f.NomeAcc + QLatin1Char('\t') + f.Targa;
     lstAuto->addItems(righe);
-    // A row beyond the new end selects nothing.
-    if (ultimo >= 0 && riga >= 0 && riga <= ultimo)
-        lstAuto->setCurrentRow(riga);
-    else
-        lstAuto->setCurrentRow(-1);
+    lstAuto->setCurrentRow(sceltoPrima.isEmpty() ? -1 : RigaDelFile(sceltoPrima));
+    // Proceed only while the validated file is still waiting.
+    if (!fileValidato_.isEmpty() && RigaDelFile(NomeFile(fileValidato_)) < 0) {
+        fileValidato_.clear();
+        cmd[buttonProceed]->setEnabled(false);
+    }
     lstAuto->show();
     if (avevaFocus && !scaricato_)
         lstAuto->setFocus();
     aggiornando_ = false;
+}
+
+int frmMctcO::RigaDelFile(const QString& nomeSuDisco) const {
+    for (int i = 0; i < mFileAcc.size(); ++i)
+        if (mFileAcc.at(i).NomeSuDisco == nomeSuDisco)
+            return i;
+    return -1;
 }
 
 int frmMctcO::ElencaFileAcc(const QString& cartella, QVector<FileAccInAttesa>& elenco) {
