@@ -28,6 +28,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include <cstdlib>
 
@@ -123,12 +124,14 @@ void frmMain::cmdMnu_Click(int Index) {
     case menuTest:
         AvviaProva();
         break;
-    case menuVerification:
+    case menuVerification: {
         // The periodic verification only behind the setup password.
+        EventsBeneath eventi;
         RichiediPassword(limiti().PwdSetup);
         if (EsitoPwd == dlgPwd::pwdCorretta)
             frmVerPerO::MostraModale(this);
         break;
+    }
     case menuRegistry: {
         // A new registry each time, modeless; an earlier one stays open on its own.
         auto* registro = new frmAnagOffO(this);
@@ -159,6 +162,10 @@ void frmMain::ApriSetup() {
 }
 
 void frmMain::AvviaProva() {
+    if (avviaProvaInCorso_)
+        return;
+    const QScopedValueRollback inCorso(avviaProvaInCorso_, true);
+    EventsBeneath eventi; // the folder is listed, the inbox lists it again as it loads
     Stato& s = stato();
     s.StatoCiclo = cicloDatiVeicolo;
     s.gFileAcc.clear();
@@ -193,6 +200,7 @@ void frmMain::AvviaProva() {
 }
 
 void frmMain::RichiediPassword(const QString& pwd) {
+    EventsBeneath eventi;
     auto* dlg = dlgPwd::PerAzioneProtetta(this, pwd);
     frmPwd = dlg;
     connect(dlg, &dlgPwd::PwdReady, this, &frmMain::frmPwd_PwdReady, Qt::DirectConnection);
@@ -200,6 +208,7 @@ void frmMain::RichiediPassword(const QString& pwd) {
 }
 
 void frmMain::MostraAbout() {
+    EventsBeneath eventi;
     auto* about = new frmAbout(this);
     about->exec();
     QCoreApplication::processEvents();
@@ -263,6 +272,7 @@ void frmMain::formSetup_Notifica(short& codice, const QVariant& param) {
 
 void frmMain::formMctcO_Notifica(short& codice, const QVariant& param) {
     if (codice == frmMctcO::ntfAvvioMisura) {
+        EventsBeneath eventi; // the whole measurement runs here
         stato().StatoCiclo = short(param.toInt());
         AvviaMisura();
     }
@@ -277,6 +287,7 @@ void frmMain::formMctc2_Notifica(short& codice, const QVariant& param) {
 
 void frmMain::formComm_Notifica(short& codice, const QVariant& param) {
     Q_UNUSED(param);
+    EventsBeneath eventi;
     if (codice == ntfCommOk) {
         stato().StatoCiclo = cicloMisura;
         CompilaEsitoFar();
@@ -303,6 +314,20 @@ void frmMain::resizeEvent(QResizeEvent* event) {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    // Closing deletes every loaded window. A close handled while a handler lets events run (Exit
+    // pressed while a test start lists the acceptance folder) would delete windows, and with them this
+    // one, under that handler: it waits until the handler has returned, then happens.
+    if (EventsBeneath::running()) {
+        event->ignore();
+        if (!chiusuraInAttesa_) {
+            chiusuraInAttesa_ = true;
+            EventsBeneath::whenNoneRuns(this, [this] {
+                chiusuraInAttesa_ = false;
+                close();
+            });
+        }
+        return;
+    }
     Form_Unload();
     event->accept();
     QCoreApplication::quit();

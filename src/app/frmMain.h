@@ -72,4 +72,9 @@ private:
     void AvviaProva();
     void MostraLogo(const QString& file);
     bool resizing_ = false;
+    // A test is starting: the acceptance folder is being listed, or the inbox is loading, and events
+    // run meanwhile. A second press of the button then is the same press.
+    bool avviaProvaInCorso_ = false;
+    // The operator closed the window while a handler let events run: it closes once none runs.
+    bool chiusuraInAttesa_ = false;
 };

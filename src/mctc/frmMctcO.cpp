@@ -323,14 +323,22 @@ void frmMctcO::AggiornaLista(short riga) {
         return;
     aggiornando_ = true;
     const bool avevaFocus = lstAuto->hasFocus();
+    // The highlight stays on its file, wherever new or removed files move it.
+    const QString sceltoPrima =
+        riga >= 0 && riga < mFileAcc.size() ? mFileAcc.at(riga).NomeSuDisco : QString();
     lstAuto->hide();
     lstAuto->clear();
 
     // Events run while the folder is listed and the plates are read: a tick finds the rebuild under
-    // way and waits; a click on the hidden list is ignored; exit may close the window meanwhile.
+    // way and waits; a click on the hidden list is ignored; exit may close the window meanwhile, but
+    // the window is not deleted until the rebuild has returned.
     QPointer<frmMctcO> self(this);
     QVector<FileAccInAttesa> elenco;
-    const int ultimo = ElencaFileAcc(stato().gCartellaAcc, elenco);
+    int ultimo = -1;
+    {
+        NestedLoops::Scope ciclo(*cicli_);
+        ultimo = ElencaFileAcc(stato().gCartellaAcc, elenco);
+    }
     if (!self)
         return;
     mFileAcc = elenco;
@@ -339,27 +347,38 @@ void frmMctcO::AggiornaLista(short riga) {
     for (const FileAccInAttesa& f : std::as_const(mFileAcc))
         righe << f.NomeAcc + QLatin1Char('\t') + f.Targa;
     lstAuto->addItems(righe);
-    // A row beyond the new end selects nothing.
-    if (ultimo >= 0 && riga >= 0 && riga <= ultimo)
-        lstAuto->setCurrentRow(riga);
-    else
-        lstAuto->setCurrentRow(-1);
+    lstAuto->setCurrentRow(sceltoPrima.isEmpty() ? -1 : RigaDelFile(sceltoPrima));
+    // Proceed only while the validated file is still waiting.
+    if (!fileValidato_.isEmpty() && RigaDelFile(NomeFile(fileValidato_)) < 0) {
+        fileValidato_.clear();
+        cmd[buttonProceed]->setEnabled(false);
+    }
     lstAuto->show();
     if (avevaFocus && !scaricato_)
         lstAuto->setFocus();
     aggiornando_ = false;
 }
 
+int frmMctcO::RigaDelFile(const QString& nomeSuDisco) const {
+    for (int i = 0; i < mFileAcc.size(); ++i)
+        if (mFileAcc.at(i).NomeSuDisco == nomeSuDisco)
+            return i;
+    return -1;
+}
+
 int frmMctcO::ElencaFileAcc(const QString& cartella, QVector<FileAccInAttesa>& elenco) {
+    // The listing lets events run too: the guard is taken before it.
+    QPointer<frmMctcO> self(this);
     QString folder = cartella;
     QStringList nomi;
     const int ultimo = ElencoFile(folder, kMaschera, nomi, false, true);
+    if (!self)
+        return -1;
     elenco.clear();
     elenco.reserve(ultimo + 1);
     // Reading thousands of plates must not freeze the window: events run every few milliseconds.
     QElapsedTimer orologio;
     orologio.start();
-    QPointer<frmMctcO> self(this);
     for (int i = 0; i <= ultimo; ++i) {
         const QString& nome = nomi.at(i);
         elenco.append({MostrabileNellaLista(nome.toUpper()), LeggiTarga(folder + nome), nome});

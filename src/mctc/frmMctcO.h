@@ -86,7 +86,11 @@ private:
     void Form_Load();
     void ImpostaCampi();
     void Form_Resize();
+    // Rebuilds the list; the file of row `riga` (-1: none) stays highlighted wherever it now stands,
+    // and nothing is highlighted once it has gone.
     void AggiornaLista(short riga);
+    // The row listing the file of that name on disk, -1 when none does.
+    int RigaDelFile(const QString& nomeSuDisco) const;
     int ElencaFileAcc(const QString& cartella, QVector<FileAccInAttesa>& elenco);
     QString LeggiTarga(const QString& file) const;
     int RigaSelezionata() const;

@@ -260,6 +260,7 @@ void frmSetupO::Form_Resize() {
 }
 
 bool frmSetupO::Ridisegna() {
+    EventsBeneath eventi;
     QPointer<frmSetupO> self(this);
     QCoreApplication::processEvents();
     if (!self)

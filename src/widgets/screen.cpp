@@ -37,7 +37,10 @@ void RidisegnaCornici(QWidget* finestra, bool& inCorso, const std::function<void
         return;
     inCorso = true;
     QPointer<QWidget> self(finestra);
-    QCoreApplication::processEvents();
+    {
+        EventsBeneath eventi;
+        QCoreApplication::processEvents();
+    }
     if (!self)
         return;
     CancellaCornici(finestra);

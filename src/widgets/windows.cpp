@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <utility>
+
 namespace {
 
 QList<QPointer<QWidget>>& registry() {
@@ -153,6 +155,54 @@ void MisuraSchermo() {
         stato().ScreenW = screen->size().width() * kTwipsPerPixel;
         stato().ScreenH = screen->size().height() * kTwipsPerPixel;
     }
+}
+
+namespace {
+
+struct Waiting {
+    QPointer<QObject> context;
+    std::function<void()> then;
+};
+
+int& eventsDepth() {
+    static int depth = 0;
+    return depth;
+}
+
+QList<Waiting>& waitingForNone() {
+    static QList<Waiting> list;
+    return list;
+}
+
+void callQueued(const Waiting& w) {
+    // Queued: the caller is still returning from its handler when the last one ends.
+    if (w.context)
+        QMetaObject::invokeMethod(w.context.data(), w.then, Qt::QueuedConnection);
+}
+
+} // namespace
+
+EventsBeneath::EventsBeneath() {
+    ++eventsDepth();
+}
+
+EventsBeneath::~EventsBeneath() {
+    if (--eventsDepth() > 0)
+        return;
+    const QList<Waiting> due = std::exchange(waitingForNone(), {});
+    for (const Waiting& w : due)
+        callQueued(w);
+}
+
+bool EventsBeneath::running() {
+    return eventsDepth() > 0;
+}
+
+void EventsBeneath::whenNoneRuns(QObject* context, std::function<void()> then) {
+    if (running())
+        waitingForNone().append({context, std::move(then)});
+    else
+        callQueued({context, std::move(then)});
 }
 
 NestedLoops::NestedLoops(QObject* window) : QObject(window), window_(window) {

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 // Call from a window's constructor; the window leaves the list when it is destroyed.
 void RegistraFinestra(QWidget* window);
 // Loaded windows, oldest first.
@@ -30,6 +32,23 @@ void CentraSulloSchermo(QWidget* w, const QSize& esterna);
 // ScreenW / ScreenH from the primary screen, in twips.
 void MisuraSchermo();
 
+// A handler that lets events run beneath it (the event pump, a modal window, a listing of the acceptance
+// folder) has its frames on the stack while they run: an operator's click handled there must not delete
+// a window under it. Put one around each such call; the main window's close, which deletes every loaded
+// window, waits until the last has returned.
+class EventsBeneath {
+public:
+    EventsBeneath();
+    ~EventsBeneath();
+    EventsBeneath(const EventsBeneath&) = delete;
+    EventsBeneath& operator=(const EventsBeneath&) = delete;
+
+    static bool running();
+    // Calls `then` from the event loop once none runs (at once when none does); dropped if `context`
+    // has gone by then.
+    static void whenNoneRuns(QObject* context, std::function<void()> then);
+};
+
 // The nested event loops that belong to a window: its own modal show, a message box it opened, a
 // holder's handler it raised that runs windows of its own. While one runs, frames of the window are on
 // the stack beneath it, so the window must not go: a deleteLater of the window (its own unload or its
@@ -48,6 +67,7 @@ public:
 
     private:
         QPointer<NestedLoops> loops_;
+        EventsBeneath events_;
     };
 
     bool running() const { return depth_ > 0; }

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -46,10 +47,12 @@ private slots:
     void exitUnloadsMostRecentFirst();
     void menu4OnlyWithPassword_data();
     void menu4OnlyWithPassword();
+    void clickWhileEventsRun_data();
+    void clickWhileEventsRun();
 
 private:
     ProgramFolder* dir_ = nullptr;
-    frmMain* main_ = nullptr;
+    QPointer<frmMain> main_;
 };
 
 void TestFrmMain::init() {
@@ -64,6 +67,9 @@ void TestFrmMain::init() {
 
 void TestFrmMain::cleanup() {
     delete main_;
+    for (QWidget* w : FinestreCaricate())
+        delete w;
+    frmComm::ImpostaScalaTempo(1.0);
     delete dir_;
 }
 
@@ -318,6 +324,209 @@ void TestFrmMain::menu4OnlyWithPassword() {
         QCOMPARE(model, QStringLiteral("KT5"));
         QTRY_VERIFY(verification.isNull());
     }
+}
+
+namespace {
+
+// Runs `azione` once, from inside whatever event processing is under way, at the first pass of the
+// event pump where `quando` holds: a zero timer fires at every pass, also inside a handler's listing.
+class AlMomento : public QObject {
+public:
+    AlMomento(std::function<bool()> quando, std::function<void()> azione) {
+        timer_.setInterval(0);
+        connect(&timer_, &QTimer::timeout, this, [this, quando, azione] {
+            if (!quando())
+                return;
+            timer_.stop();
+            fatto_ = true;
+            azione();
+        });
+        timer_.start();
+    }
+    bool fatto() const { return fatto_; }
+
+private:
+    QTimer timer_;
+    bool fatto_ = false;
+};
+
+// The operator picks list row `riga` with the mouse.
+void ScegliRiga(frmMctcO* f, int riga) {
+    QVERIFY(f);
+    QListWidgetItem* item = f->lstAuto->item(riga);
+    QVERIFY(item);
+    QTest::mouseClick(f->lstAuto->viewport(), Qt::LeftButton, {}, f->lstAuto->visualItemRect(item).center());
+}
+
+QList<frmMctcO*> InboxAperte() {
+    QList<frmMctcO*> aperte;
+    for (QWidget* w : FinestreCaricate())
+        if (auto* f = qobject_cast<frmMctcO*>(w); f && f->isVisible())
+            aperte << f;
+    return aperte;
+}
+
+} // namespace
+
+void TestFrmMain::clickWhileEventsRun_data() {
+    // Where events run beneath a handler, and the operator's click handled there: the menu's Exit,
+    // "Prova fari" once more, the inbox's own exit.
+    QTest::addColumn<QString>("dove");
+    QTest::addColumn<QString>("clic"); // the clicks, in order
+    const char* const casi[][3] = {
+        {"test start lists the folder, Exit", "start", "exit"},
+        {"test start lists the folder, test again", "start", "test"},
+        {"inbox lists at load, Exit", "inboxLoad", "exit"},
+        {"inbox lists at load, test again", "inboxLoad", "test"},
+        {"inbox poll lists, its exit", "inboxPoll", "inboxExit"},
+        {"inbox poll lists, Exit", "inboxPoll", "exit"},
+        // The closed inbox is replaced and deleted later: not under its own listing.
+        {"inbox poll lists, its exit then test again", "inboxPoll", "inboxExit test"},
+        {"inbox redraws after its message, Exit", "inboxFrames", "exit"},
+        {"about box closed, Exit", "about", "exit"},
+        {"measurement ended, Exit", "measurementEnd", "exit"},
+        {"setup redraws on a click, Exit", "setup", "exit"},
+    };
+    for (const auto& c : casi)
+        QTest::newRow(c[0]) << QString::fromLatin1(c[1]) << QString::fromLatin1(c[2]);
+}
+
+void TestFrmMain::clickWhileEventsRun() {
+    // No window goes while a handler beneath the click still runs; Exit closes the program once that
+    // handler has returned; a second test start while the first is opening its inbox is ignored, so
+    // one inbox is open and its confirmation starts the measurement.
+    QFETCH(QString, dove);
+    QFETCH(QString, clic);
+    Stato& s = stato();
+    dir_->write("lampavista.ini", "[IMPOSTAZIONI]\r\nLingua=it\r\nAltezzaFaro=80\r\n[MCTC]\r\nIniFile=1\r\n");
+    s.gIniFile = true;
+    s.gCartellaAcc = dir_->file("DIR_FAR/");
+    s.gModelloAcc = SourceFile("dati/ModelloAcc.acc");
+    QDir().mkpath(s.PathDati);
+    const QByteArray valido = ReadBytes(SourceFile("tests/fixtures/24031501.acc"));
+    // Enough names that the listings pump events many times.
+    for (int i = 1; i <= 40; ++i)
+        dir_->write(QStringLiteral("DIR_FAR/240315%1.acc").arg(i, 2, 10, QLatin1Char('0')), valido);
+    dir_->write("DIR_FAR/24031599.acc", "[Prenotazione]\r\n");
+    qputenv("LAMPAVISTA_COM1", dir_->file(QStringLiteral("no-instrument")).toLocal8Bit());
+    frmComm::ImpostaScalaTempo(0.01);
+    main_->setAttribute(Qt::WA_DeleteOnClose); // as the program runs it
+    frmMain* main = main_;
+    MessaggiCatturati messaggi;
+
+    QPointer<frmMctcO> inbox;
+    if (QStringList{"inboxPoll", "inboxFrames", "measurementEnd"}.contains(dove)) {
+        QTest::mouseClick(main->cmdMnu[frmMain::menuTest], Qt::LeftButton);
+        inbox = qobject_cast<frmMctcO*>(main->formMctcO.data());
+        QVERIFY(inbox && inbox->isVisible());
+        inbox->tmrLst->stop(); // ticked by hand below
+    }
+
+    // The windows open when the click is handled, which must outlive the handler beneath it (one that
+    // has closed itself may go once its own handlers are done).
+    QList<QPointer<QWidget>> vive;
+    auto clicca = [&] {
+        vive = {main};
+        for (QWidget* w : FinestreCaricate())
+            if (w->isVisible())
+                vive << w;
+        for (const QString& c : clic.split(QLatin1Char(' '))) {
+            QWidget* bottone = c == QLatin1String("exit")   ? main->cmdMnu[frmMain::menuExit]
+                               : c == QLatin1String("test") ? main->cmdMnu[frmMain::menuTest]
+                                                            : inbox->cmd[frmMctcO::buttonExit];
+            QTest::mouseClick(bottone, Qt::LeftButton);
+        }
+    };
+    auto nessunaInbox = [] {
+        for (QWidget* w : FinestreCaricate())
+            if (qobject_cast<frmMctcO*>(w))
+                return false;
+        return true;
+    };
+
+    std::function<bool()> quando;
+    std::function<void()> gestore; // the operator's action whose handler lets events run
+    QPointer<frmComm> comm;
+    QPointer<QWidget> setup;
+    bool aboutVisto = false;
+    if (dove == QLatin1String("start")) {
+        s.StatoCiclo = 0;
+        quando = [&] { return s.StatoCiclo == cicloDatiVeicolo && nessunaInbox(); };
+        gestore = [&] { QTest::mouseClick(main->cmdMnu[frmMain::menuTest], Qt::LeftButton); };
+    } else if (dove == QLatin1String("inboxLoad")) {
+        quando = [&] {
+            const QList<QWidget*> w = FinestreCaricate();
+            return !w.isEmpty() && qobject_cast<frmMctcO*>(w.last()) && !w.last()->isVisible();
+        };
+        gestore = [&] { QTest::mouseClick(main->cmdMnu[frmMain::menuTest], Qt::LeftButton); };
+    } else if (dove == QLatin1String("inboxPoll")) {
+        quando = [&] { return inbox && !inbox->lstAuto->isVisible(); };
+        gestore = [&] { inbox->tmrLst_Timer(); };
+    } else if (dove == QLatin1String("inboxFrames")) {
+        quando = [&] { return messaggi.testi.size() == 1 && !QApplication::activeModalWidget(); };
+        gestore = [&] { ScegliRiga(inbox, inbox->lstAuto->count() - 1); };
+    } else if (dove == QLatin1String("about")) {
+        quando = [&] {
+            if (auto* a = qobject_cast<frmAbout*>(QApplication::activeModalWidget()); a && !aboutVisto) {
+                aboutVisto = true;
+                QTest::mouseClick(a->cmd, Qt::LeftButton);
+            }
+            return aboutVisto && !QApplication::activeModalWidget();
+        };
+        gestore = [&] { QTest::mouseClick(main->cmdMnu[frmMain::menuAbout], Qt::LeftButton); };
+    } else if (dove == QLatin1String("measurementEnd")) {
+        // The instrument window has unloaded (its exchange timer stopped) and reports to the main window.
+        quando = [&] {
+            comm = qobject_cast<frmComm*>(main->formComm.data());
+            return comm && comm->isVisible() && !comm->tmrComm->isActive() &&
+                   !QApplication::activePopupWidget();
+        };
+        gestore = [&] {
+            ScegliRiga(inbox, 0);
+            QVERIFY(inbox->cmd[frmMctcO::buttonProceed]->isEnabled());
+            QTest::mouseClick(inbox->cmd[frmMctcO::buttonProceed], Qt::LeftButton);
+            QPointer<frmMctc2> scheda = inbox->formMctc2b;
+            QVERIFY(scheda && QTest::qWaitForWindowActive(scheda));
+            QTest::mouseClick(scheda->cmd[0], Qt::LeftButton);
+        };
+    } else if (dove == QLatin1String("setup")) {
+        QTest::mouseClick(main->cmdMnu[frmMain::menuSetup], Qt::LeftButton);
+        setup = main->formSetup;
+        QVERIFY(setup && QTest::qWaitForWindowExposed(setup));
+        quando = [] { return true; };
+        gestore = [&] { QTest::mouseClick(setup, Qt::LeftButton, {}, QPoint(setup->width() - 5, 5)); };
+    }
+
+    AlMomento momento(quando, clicca);
+    gestore();
+    QVERIFY2(momento.fatto(), "the click was not handled beneath the handler");
+    for (const QPointer<QWidget>& w : std::as_const(vive))
+        QVERIFY2(w, "a window went while a handler beneath the click still ran");
+
+    if (clic == QLatin1String("exit")) {
+        // The program ends once the handler has returned: every window unloaded.
+        QTRY_VERIFY(!main_);
+        QVERIFY(FinestreCaricate().isEmpty());
+        return;
+    }
+    if (clic == QLatin1String("inboxExit")) {
+        QTRY_VERIFY(InboxAperte().isEmpty());
+        QTest::mouseClick(main->cmdMnu[frmMain::menuTest], Qt::LeftButton);
+    }
+    // One inbox open, the one the main window listens to: its confirmation starts the measurement.
+    const QList<frmMctcO*> aperte = InboxAperte();
+    QCOMPARE(aperte.size(), 1);
+    inbox = aperte.first();
+    QVERIFY(QTest::qWaitForWindowExposed(inbox));
+    ScegliRiga(inbox, 0);
+    QVERIFY(inbox->cmd[frmMctcO::buttonProceed]->isEnabled());
+    QTest::mouseClick(inbox->cmd[frmMctcO::buttonProceed], Qt::LeftButton);
+    QPointer<frmMctc2> scheda = inbox->formMctc2b;
+    QVERIFY(scheda && QTest::qWaitForWindowActive(scheda));
+    QCOMPARE(s.StatoCiclo, short(cicloDatiVeicolo));
+    QTest::mouseClick(scheda->cmd[0], Qt::LeftButton);
+    QCOMPARE(s.StatoCiclo, short(cicloMisura));
+    QTRY_VERIFY(!scheda);
 }
 
 QTEST_MAIN(TestFrmMain)

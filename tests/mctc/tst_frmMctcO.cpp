@@ -115,6 +115,8 @@ private slots:
     void pollErrorEndsTick();
     void proceedAndRelay();
     void proceedUsesValidatedFile();
+    void highlightFollowsFile_data();
+    void highlightFollowsFile();
     void exitKeepsSelection();
     void menuToMeasurement();
     void relayOutlivesItsReplacement();
@@ -398,12 +400,12 @@ void TestFrmMctcO::pollTicks() {
     QVERIFY(!Ricostruita(l));
     QCOMPARE(Selezionata(l), 1);
 
-    // A new file: rebuilt, the selection kept by position (now another file).
+    // A new file: rebuilt, the selection kept on its file.
     Scrivi(QStringLiteral("24031500.acc"), Variante({{"Targa=AB123CD", "Targa=NEW001"}}));
     f.tmrLst_Timer();
     QCOMPARE(Righe(l),
              (QStringList{"24031500.ACC\tNEW001", "24031501.ACC\tAB123CD", "24031503.ACC\tAB123CD"}));
-    QCOMPARE(Selezionata(l), 1);
+    QCOMPARE(Selezionata(l), 2);
     QVERIFY(l->isVisible());
 
     // A file rewritten under the same name: its plate is read again.
@@ -420,8 +422,10 @@ void TestFrmMctcO::pollTicks() {
     QVERIFY(!Ricostruita(l));
     f.mOccupato = false;
 
-    // Fewer rows than the selected position: nothing selected, the list still shown.
-    l->setCurrentRow(2);
+    f.tmrLst_Timer();
+    QCOMPARE(Selezionata(l), 1);
+
+    // The selected file removed: nothing selected, the list still shown.
     QFile::remove(Acc(QStringLiteral("24031503.acc")));
     f.tmrLst_Timer();
     QCOMPARE(Righe(l), QStringList{"24031501.ACC\tAB123CD"});
@@ -524,12 +528,47 @@ void TestFrmMctcO::proceedUsesValidatedFile() {
     QCOMPARE(Scegli(*f, 1), QStringList());
     Scrivi(QStringLiteral("24031500.acc"), Valido());
     f->tmrLst_Timer();
-    QCOMPARE(f->lstAuto->item(1)->text(), QStringLiteral("24031501.ACC\tAB123CD"));
-    QCOMPARE(Selezionata(f->lstAuto), 1);
+    QCOMPARE(f->lstAuto->item(2)->text(), QStringLiteral("24031503.ACC\tCC333CC"));
+    QCOMPARE(Selezionata(f->lstAuto), 2);
     QTest::mouseClick(f->cmd[0], Qt::LeftButton);
     QCOMPARE(stato().gFileAcc, Acc(QStringLiteral("24031503.acc")));
     QVERIFY(f->formMctc2b);
     QCOMPARE(f->formMctc2b->ctl->txt[3]->text(), QStringLiteral("CC333CC"));
+}
+
+void TestFrmMctcO::highlightFollowsFile_data() {
+    QTest::addColumn<QByteArray>("scelto");
+    QTest::addColumn<bool>("valido");
+    QTest::newRow("validated file") << Valido() << true;
+    QTest::newRow("file that failed validation") << Variante({{"Linea=1\r\n", "Linea=X\r\n"}}) << false;
+}
+
+void TestFrmMctcO::highlightFollowsFile() {
+    // The poll's rebuild keeps the highlight on the file picked, wherever a new file sorts; once that
+    // file has gone nothing is highlighted and proceed is off.
+    QFETCH(QByteArray, scelto);
+    QFETCH(bool, valido);
+    Scrivi(QStringLiteral("24031503.acc"), scelto);
+    Scrivi(QStringLiteral("24031505.acc"), Valido());
+    frmMctcO* f = Apri(true);
+    f->tmrLst->setInterval(20);
+    QTRY_COMPARE(f->mContaPrec, QStringLiteral("1")); // the first tick has rebuilt
+    QCOMPARE(Scegli(*f, 0).size(), valido ? 0 : 1);
+    QCOMPARE(f->cmd[0]->isEnabled(), valido);
+
+    Scrivi(QStringLiteral("24031501.acc"), Variante({{"Targa=AB123CD", "Targa=NEW001"}}));
+    QTRY_COMPARE(f->lstAuto->count(), 3);
+    QCOMPARE(Selezionata(f->lstAuto), 1);
+    QCOMPARE(f->lstAuto->item(1)->text(), QStringLiteral("24031503.ACC\tAB123CD"));
+    QCOMPARE(f->cmd[0]->isEnabled(), valido);
+    QCOMPARE(f->FileValidato(), valido ? Acc(QStringLiteral("24031503.acc")) : QString());
+
+    QVERIFY(QFile::remove(Acc(QStringLiteral("24031503.acc"))));
+    QTRY_COMPARE(f->lstAuto->count(), 2);
+    QCOMPARE(Selezionata(f->lstAuto), -1);
+    QVERIFY(!f->cmd[0]->isEnabled());
+    QCOMPARE(f->FileValidato(), QString());
+    QVERIFY(f->cmd[1]->isEnabled());
 }
 
 void TestFrmMctcO::exitKeepsSelection() {
