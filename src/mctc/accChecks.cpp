@@ -7,6 +7,7 @@
 #include "mctc/numeric.h"
 
 #include <QSet>
+#include <QStringBuilder>
 
 #include <algorithm>
 #include <cstring>
@@ -363,12 +364,13 @@ QString prefix(const ErroreAcc& e) {
 
 } // namespace
 
+// Built in one piece: a diagnostic's text may hold 32 767 characters, and a chain of "+" copies it
+// once for every part that follows it.
 QString templateLine(const ErroreAcc& e) {
-    return prefix(e) + scopeText(e.Ambito) + QStringLiteral(": ") + e.Testo + QStringLiteral(" - ") +
-           scopeText(e.Ambito) + QLatin1Char(' ') + faultText(e.Errore) + QStringLiteral("\r\n");
+    return prefix(e) % scopeText(e.Ambito) % u": " % e.Testo % u" - " % scopeText(e.Ambito) % u' ' %
+           faultText(e.Errore) % u"\r\n";
 }
 
 QString syntaxLine(const ErroreAcc& e) {
-    return prefix(e) + scopeText(e.Ambito) + QStringLiteral(": ") + e.Testo + QStringLiteral(" - ") +
-           faultText(e.Errore) + QStringLiteral("\r\n");
+    return prefix(e) % scopeText(e.Ambito) % u": " % e.Testo % u" - " % faultText(e.Errore) % u"\r\n";
 }
