@@ -24,11 +24,15 @@ void append(QVector<ErroreAcc>& errori, int& contatore, QStringView testo, quint
             const QString& sezione = {}) {
     if (contatore + 1 >= kMaxDiagnostics)
         return;
+    const QStringView kept = testo.first(std::min(testo.size(), kMaxTesto));
+    // Keys that share one line longer than the kept text are all cut to the same text: they share one
+    // copy of it, or a hostile line of 1 000 "=" would copy 32 767 characters 1 000 times.
+    QString text =
+        contatore >= 0 && errori.at(contatore).Testo == kept ? errori.at(contatore).Testo : kept.toString();
     ++contatore;
     if (errori.size() <= contatore)
         errori.resize(contatore + 1);
-    errori[contatore] =
-        ErroreAcc{testo.first(std::min(testo.size(), kMaxTesto)).toString(), ambito, errore, sezione};
+    errori[contatore] = ErroreAcc{std::move(text), ambito, errore, sezione};
 }
 
 int single(QVector<ErroreAcc>& errori, const QString& percorso, quint8 errore) {
