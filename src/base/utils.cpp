@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -84,12 +85,33 @@ QStringList regularFilesMatching(const QString& folder, const QString& mask) {
     return names;
 }
 
-// Windows file time: 100-ns units since 1601-01-01 UTC.
-qint64 fileTime(qint64 sec, qint64 nsec) {
-    return (sec + 11644473600LL) * 10000000LL + nsec / 100;
+} // namespace
+
+quint64 WindowsFileTime(qint64 sec, qint64 nsec) {
+    // A file system may store any second a signed 64-bit count holds (tmpfs, FUSE and NFS keep times
+    // past the year 30 000), and past the year 30 828 the count overflows 64 bits. Computed modulo 2^64,
+    // as a 64-bit FILETIME would wrap: every time a signed count holds keeps its value, and the lower
+    // 32 bits, which the change signature shows for the last write, are the true ones for any time, so
+    // a rewrite still changes the signature. Saturating would give every far-future time one value.
+    constexpr quint64 kSecondsFrom1601 = 11644473600ULL;
+    constexpr quint64 kUnitsPerSecond = 10000000ULL;
+    return (quint64(sec) + kSecondsFrom1601) * kUnitsPerSecond + quint64(nsec / 100);
 }
 
-} // namespace
+QString SignatureEntry(QByteArrayView name, quint64 accessTime, quint64 writeTime) {
+    // A directory entry's name may be longer than NAME_MAX (FUSE allows 1 024 bytes, a share's UTF-8
+    // names more than 255): the entry is sized from the name. Up to 255 bytes it stays on the stack,
+    // as the poll builds thousands of them every two seconds.
+    QVarLengthArray<char, NAME_MAX + 48> entry;
+    entry.append(name.data(), name.size());
+    entry.append(" - ", 3);
+    char number[12]; // "-2147483648" and a spare
+    for (const qint32 half : {qint32(quint32(accessTime >> 32)), qint32(quint32(writeTime & 0xFFFFFFFFu))}) {
+        const char* end = std::to_chars(number, number + sizeof number, half).ptr;
+        entry.append(number, end - number);
+    }
+    return QFile::decodeName(QByteArray::fromRawData(entry.constData(), entry.size()));
+}
 
 QString Sostituisci(const QString& testo, const QString& cerca, const QString& sostituto) {
     QString copy = testo;
@@ -177,7 +199,6 @@ int ElencoFileConData(const QString& cartella, const QString& maschera, QStringL
         return -1;
     const QByteArray mask = QFile::encodeName(maschera);
     QStringList out;
-    char entry[NAME_MAX + 48];
     while (const dirent* e = ::readdir(dir)) {
         const char* name = e->d_name;
         if ((name[0] == '.' && name[1] == '\0') || (name[0] == '.' && name[1] == '.' && name[2] == '\0'))
@@ -188,20 +209,50 @@ int ElencoFileConData(const QString& cartella, const QString& maschera, QStringL
         // The entry itself: a link's target may lie anywhere.
         if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue; // removed since it was listed
-        const qint64 access = fileTime(st.st_atim.tv_sec, st.st_atim.tv_nsec);
-        const qint64 write = fileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-        // name, " - ", the two numbers: built in one buffer, decoded once.
-        const size_t len = std::strlen(name);
-        char* p = std::copy_n(name, len, entry);
-        p = std::copy_n(" - ", 3, p);
-        char* end = entry + sizeof entry;
-        p = std::to_chars(p, end, qint32(quint32(quint64(access) >> 32))).ptr;
-        p = std::to_chars(p, end, qint32(quint32(quint64(write) & 0xFFFFFFFFu))).ptr;
-        out << QFile::decodeName(QByteArray::fromRawData(entry, int(p - entry)));
+        out << SignatureEntry(QByteArrayView(name, qsizetype(std::strlen(name))),
+                              WindowsFileTime(st.st_atim.tv_sec, st.st_atim.tv_nsec),
+                              WindowsFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec));
     }
     ::closedir(dir);
     if (out.isEmpty())
         return -1;
     lista = out;
     return int(out.size() - 1);
+}
+
+ShownLines::ShownLines(qsizetype maxLength, qsizetype maxLines)
+    : maxLength_(std::max<qsizetype>(maxLength, 2)), maxLines_(maxLines) {}
+
+void ShownLines::add(QStringView line) {
+    if (full()) {
+        ++more_;
+        return;
+    }
+    if (line.endsWith(u"\r\n"))
+        line.chop(2);
+    qsizetype keep = line.size();
+    const bool cut = keep > maxLength_;
+    if (cut) {
+        keep = maxLength_ - 1;                // and the ellipsis
+        if (line[keep - 1].isHighSurrogate()) // never half a character
+            --keep;
+    }
+    const qsizetype from = text_.size();
+    text_ += line.first(keep);
+    for (qsizetype i = from; i < text_.size(); ++i)
+        if (text_[i] == QLatin1Char('\r') || text_[i] == QLatin1Char('\n'))
+            text_[i] = QLatin1Char(' ');
+    if (cut)
+        text_ += QChar(0x2026);
+    text_ += u"\r\n";
+    ++shown_;
+}
+
+QString ShownLines::text() const {
+    if (more_ == 0)
+        return text_;
+    // In Italian, as every word of the acceptance report is, whatever the language chosen.
+    const QString more = more_ == 1 ? QStringLiteral("\u2026 e un altro errore")
+                                    : QStringLiteral("\u2026 e altri %1 errori").arg(more_);
+    return text_ + more + QStringLiteral("\r\n");
 }

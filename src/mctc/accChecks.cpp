@@ -7,6 +7,7 @@
 #include "mctc/numeric.h"
 
 #include <QSet>
+#include <QStringBuilder>
 
 #include <algorithm>
 #include <cstring>
@@ -23,11 +24,15 @@ void append(QVector<ErroreAcc>& errori, int& contatore, QStringView testo, quint
             const QString& sezione = {}) {
     if (contatore + 1 >= kMaxDiagnostics)
         return;
+    const QStringView kept = testo.first(std::min(testo.size(), kMaxTesto));
+    // Keys that share one line longer than the kept text are all cut to the same text: they share one
+    // copy of it, or a hostile line of 1 000 "=" would copy 32 767 characters 1 000 times.
+    QString text =
+        contatore >= 0 && errori.at(contatore).Testo == kept ? errori.at(contatore).Testo : kept.toString();
     ++contatore;
     if (errori.size() <= contatore)
         errori.resize(contatore + 1);
-    errori[contatore] =
-        ErroreAcc{testo.first(std::min(testo.size(), kMaxTesto)).toString(), ambito, errore, sezione};
+    errori[contatore] = ErroreAcc{std::move(text), ambito, errore, sezione};
 }
 
 int single(QVector<ErroreAcc>& errori, const QString& percorso, quint8 errore) {
@@ -363,12 +368,13 @@ QString prefix(const ErroreAcc& e) {
 
 } // namespace
 
+// Built in one piece: a diagnostic's text may hold 32 767 characters, and a chain of "+" copies it
+// once for every part that follows it.
 QString templateLine(const ErroreAcc& e) {
-    return prefix(e) + scopeText(e.Ambito) + QStringLiteral(": ") + e.Testo + QStringLiteral(" - ") +
-           scopeText(e.Ambito) + QLatin1Char(' ') + faultText(e.Errore) + QStringLiteral("\r\n");
+    return prefix(e) % scopeText(e.Ambito) % u": " % e.Testo % u" - " % scopeText(e.Ambito) % u' ' %
+           faultText(e.Errore) % u"\r\n";
 }
 
 QString syntaxLine(const ErroreAcc& e) {
-    return prefix(e) + scopeText(e.Ambito) + QStringLiteral(": ") + e.Testo + QStringLiteral(" - ") +
-           faultText(e.Errore) + QStringLiteral("\r\n");
+    return prefix(e) % scopeText(e.Ambito) % u": " % e.Testo % u" - " % faultText(e.Errore) % u"\r\n";
 }

@@ -19,7 +19,9 @@ enum : short {
 
 struct AcceptanceVerdict {
     short result = verdictValid;
-    // The faults listed for the operator, one line each ending with CR LF; empty for a valid file.
+    // The faults shown to the operator, one line each ending with CR LF; empty for a valid file. At
+    // most kMaxShownLines lines, each cut at kMaxShownLineLength characters, then a line telling how
+    // many more faults there are (base/utils.h): the lists below keep them all.
     QString text;
     // What each check found, in the order it found it.
     QVector<ErroreAcc> templateFaults;

@@ -7,11 +7,14 @@
 #include "widgets/windows.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <cmath>
@@ -90,6 +93,14 @@ frmMsg::frmMsg(QWidget* parent) : QDialog(parent) {
     cmd->hide();
     connect(cmd, &QPushButton::clicked, this, &QDialog::accept);
 
+    // A text too tall for the box scrolls in this area, above the OK button; the button keeps the focus,
+    // so Return and Space still close the box.
+    scr = new QScrollArea(this);
+    scr->setObjectName(QStringLiteral("scr"));
+    scr->setFrameShape(QFrame::NoFrame);
+    scr->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scr->hide();
+
     tmr = new QTimer(this);
     tmr->setObjectName(QStringLiteral("tmr"));
     tmr->setSingleShot(true);
@@ -124,10 +135,36 @@ void frmMsg::Form_Load() {
         const int missing = lbl->heightForWidth(TextWidth(width())) - room;
         if (missing > 0)
             setFixedHeight(std::min(height() + missing, Px(stato().ScreenH)));
-        cmd->move((width() - cmd->width()) / 2, height() - 2 * h - Px(100));
+        PlaceOk();
         cmd->show();
         cmd->setDefault(true);
+        cmd->setFocus();
     }
+}
+
+void frmMsg::PlaceOk() {
+    cmd->move((width() - cmd->width()) / 2, height() - 2 * cmd->height() - Px(100));
+}
+
+// A box as high as the screen is higher than the screen once a frame is put around it (a window
+// manager's title bar, the offscreen platform's border): it gives up the frame's height, and its OK
+// button moves up with its foot. The frame is known only once the box is shown.
+void frmMsg::KeepFrameOnScreen() {
+    const int frame = frameGeometry().height() - height();
+    const int highest = Px(stato().ScreenH) - frame;
+    if (frame <= 0 || height() <= highest)
+        return;
+    setFixedHeight(highest);
+    if (Tipo == kMsgConOk)
+        PlaceOk();
+    Form_Resize();
+}
+
+bool frmMsg::event(QEvent* event) {
+    const bool done = QDialog::event(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::Move)
+        KeepFrameOnScreen();
+    return done;
 }
 
 void frmMsg::Form_Resize() {
@@ -137,6 +174,25 @@ void frmMsg::Form_Resize() {
     const int textWidth = TextWidth(width());
     lbl->setFixedWidth(textWidth);
     lbl->setFixedHeight(lbl->heightForWidth(textWidth));
+    // The room for the text: between the box's top and its foot, or the OK button.
+    const int roomTop = Px(kTextGap);
+    const int roomBottom = (Tipo == kMsgConOk ? cmd->y() : height()) - Px(kTextGap);
+    if (lbl->height() > roomBottom - roomTop) {
+        // Taller than the box can be: the text scrolls above the OK button instead of running under it.
+        // The scroll bar takes the margin on the right, and the text keeps its width.
+        if (scr->widget() != lbl)
+            scr->setWidget(lbl);
+        const int bar = scr->verticalScrollBar()->sizeHint().width();
+        scr->setGeometry((width() - textWidth) / 2, roomTop, textWidth + bar, roomBottom - roomTop);
+        scr->show();
+        return;
+    }
+    if (scr->widget() == lbl) {
+        scr->takeWidget();
+        lbl->setParent(this);
+        lbl->show();
+    }
+    scr->hide();
     int top = (height() - lbl->height()) / 2 - Px(200);
     // Above the OK button, never under it: a text too low for the button's place is raised.
     if (Tipo == kMsgConOk) {

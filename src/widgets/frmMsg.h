@@ -5,6 +5,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 
 class frmMsg : public QDialog {
@@ -22,6 +23,8 @@ public:
     QLabel* PicMex = nullptr;
     QPushButton* cmd = nullptr;
     QTimer* tmr = nullptr;
+    // Holds the label only when its text is taller than the room the box has for it.
+    QScrollArea* scr = nullptr;
 
     // The box currently shown, if any (the shared instance).
     static frmMsg* Corrente();
@@ -31,6 +34,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void PlaceOk();
+    void KeepFrameOnScreen();
 };
 
 constexpr qint64 kColoreSfondo = 0x80000000LL; // the colour value callers pass as Fondo

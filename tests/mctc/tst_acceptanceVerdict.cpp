@@ -3,11 +3,13 @@
 #include "base/campo.h"
 #include "base/files.h"
 #include "base/ini.h"
+#include "base/utils.h"
 #include "mctc/acceptanceVerdict.h"
 #include "mctc/fieldRules.h"
 #include "support/testsupport.h"
 
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,6 +61,8 @@ private slots:
     void verdict_data();
     void verdict();
     void missingTemplate();
+    void hostileBooking_data();
+    void hostileBooking();
 };
 
 void TestAcceptanceVerdict::verdict_data() {
@@ -212,6 +216,59 @@ void TestAcceptanceVerdict::missingTemplate() {
     const AcceptanceVerdict v = judgeAcceptanceFile(modello, file, Righe(file), true);
     QCOMPARE(int(v.result), int(verdictStructure));
     QCOMPARE(v.text, QStringLiteral("File: %1 - File  non disponibile\r\n").arg(modello));
+}
+
+void TestAcceptanceVerdict::hostileBooking_data() {
+    // Bookings made to hurt: the report lists every fault the checks found, but shows the operator only
+    // the first lines, each cut short, and says how many more there are.
+    QTest::addColumn<QByteArray>("contenuto");
+    const QByteArray modello = ReadBytes(SourceFile(QStringLiteral("dati/ModelloAcc.acc")));
+    // The template's sections and keys, then 1 000 keys far longer than a diagnostic keeps.
+    QTest::newRow("1 000 keys of 40 000 characters")
+        << modello + "\r\n" + QByteArray(40000, 'x') + QByteArray(1000, '=') + "\r\n";
+    // An "=" every 32 characters: 1 000 keys, each a different prefix of the line.
+    QTest::newRow("1 000 keys, each longer than the last")
+        << modello + "\r\n" + (QByteArray(31, 'x') + '=').repeated(1000) + "\r\n";
+    QByteArray junk(256 * 1024, Qt::Uninitialized);
+    QRandomGenerator gen(20240315);
+    for (char& c : junk)
+        c = char(gen.bounded(256));
+    QTest::newRow("binary junk") << junk;
+}
+
+void TestAcceptanceVerdict::hostileBooking() {
+    QFETCH(QByteArray, contenuto);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("24031501.acc"));
+    WriteBytes(file, contenuto);
+    const AcceptanceVerdict v =
+        judgeAcceptanceFile(SourceFile(QStringLiteral("dati/ModelloAcc.acc")), file, Righe(file), true);
+    QCOMPARE(int(v.result), int(verdictStructure));
+    // Every fault found is kept, each with its whole text, up to the lists' own bound.
+    QStringList lines;
+    for (const ErroreAcc& e : v.templateFaults)
+        lines << templateLine(e);
+    for (const ErroreAcc& e : v.syntaxFaults)
+        lines << syntaxLine(e);
+    QVERIFY2(lines.size() > kMaxShownLines, qPrintable(QString::number(lines.size())));
+
+    // The operator is shown the first of them, each cut to a line's bound, then how many were left.
+    QStringList shown = v.text.split(QStringLiteral("\r\n"));
+    QCOMPARE(shown.takeLast(), QString()); // every line ends with CR LF
+    QCOMPARE(shown.size(), kMaxShownLines + 1);
+    for (int i = 0; i < kMaxShownLines; ++i) {
+        const QString whole = lines.at(i)
+                                  .chopped(2)
+                                  .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                                  .replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QString& line = shown.at(i);
+        QVERIFY2(line.size() <= kMaxShownLineLength, qPrintable(QString::number(line.size())));
+        if (whole.size() <= kMaxShownLineLength)
+            QCOMPARE(line, whole);
+        else
+            QCOMPARE(line, whole.first(line.size() - 1) + QChar(0x2026));
+    }
+    QCOMPARE(shown.last(), QStringLiteral("\u2026 e altri %1 errori").arg(lines.size() - kMaxShownLines));
 }
 
 QTEST_MAIN(TestAcceptanceVerdict)

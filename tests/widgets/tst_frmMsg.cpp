@@ -1,15 +1,19 @@
 #include "base/ini.h"
 #include "base/state.h"
+#include "base/utils.h"
 #include "support/guisupport.h"
 #include "support/testsupport.h"
 #include "widgets/frmMsg.h"
 #include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -24,6 +28,8 @@ private slots:
     void selfClosingBoxReturns();
     void okBoxWaitsForOk();
     void startupMessageWithoutLanguage();
+    void longTextKeepsOkReachable_data();
+    void longTextKeepsOkReachable();
 };
 
 void TestFrmMsg::init() {
@@ -41,7 +47,7 @@ namespace {
 
 // The box of a message of style `tipo`, its label and its OK button, as they stand while it is open.
 struct Shown {
-    QSize box;
+    QSize box, outer; // without and with the frame around it
     QRect text, ok;
     bool okVisible = false;
 };
@@ -51,7 +57,8 @@ Shown Show(short tipo, const QString& text) {
     QTimer::singleShot(0, [&] {
         frmMsg* box = frmMsg::Corrente();
         QVERIFY(box && box->isVisible());
-        shown = {box->size(), box->lbl->geometry(), box->cmd->geometry(), box->cmd->isVisible()};
+        shown = {box->size(), box->frameGeometry().size(), box->lbl->geometry(), box->cmd->geometry(),
+                 box->cmd->isVisible()};
         if (tipo == kMsgConOk)
             QTest::mouseClick(box->cmd, Qt::LeftButton);
     });
@@ -91,7 +98,15 @@ void TestFrmMsg::heights() {
     QFETCH(int, length);
     QFETCH(QSize, box);
     SetScreen(screen);
-    QCOMPARE(Show(kMsgATempo, QString(length, QLatin1Char('x'))).box, box);
+    const Shown shown = Show(kMsgATempo, QString(length, QLatin1Char('x')));
+    if (box.height() < screen.height()) {
+        QCOMPARE(shown.box, box);
+    } else {
+        // As high as the screen with its frame (the offscreen platform draws a border): the frame
+        // stays on the screen.
+        QCOMPARE(shown.box.width(), box.width());
+        QCOMPARE(shown.outer.height(), screen.height());
+    }
 }
 
 void TestFrmMsg::textClearOfOk_data() {
@@ -202,6 +217,85 @@ void TestFrmMsg::startupMessageWithoutLanguage() {
     QTimer::singleShot(0, [&] { caption = frmMsg::Corrente()->windowTitle(); });
     MostraMsg(0, 1, false, kColoreSfondo, 50, QStringLiteral("Setup File not Found\r\n (/x/lampavista.ini)"));
     QCOMPARE(caption, QString());
+}
+
+void TestFrmMsg::longTextKeepsOkReachable_data() {
+    // Run on the offscreen screen of the suite, 1024 x 768, and again on an 800 x 600 screen.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("press"); // how the operator closes the box
+    const QString heading = QStringLiteral("Errori nel file di accettazione: \r\n");
+    // The inbox's report of a booking with 1 000 keys far longer than a line: as long as it may be.
+    ShownLines keys;
+    for (int i = 0; i < 1000; ++i)
+        keys.add(QString(32767, QLatin1Char('x')));
+    // Lines of words, at the longest a line may be shown.
+    ShownLines words;
+    for (int i = 0; i < 300; ++i)
+        words.add(QStringLiteral("Sezione:[Vis_ImpiantoElettrico] - Entry: %1 - Entry Estranea ")
+                      .arg(i)
+                      .repeated(3));
+    const QString longest = heading + keys.text();
+    QTest::newRow("the longest report, OK clicked") << longest << QStringLiteral("mouse");
+    QTest::newRow("the longest report, Return") << longest << QStringLiteral("Return");
+    QTest::newRow("lines of words, Space") << heading + words.text() << QStringLiteral("Space");
+    QTest::newRow("a short text, Return") << QStringLiteral("Salvato") << QStringLiteral("Return");
+}
+
+void TestFrmMsg::longTextKeepsOkReachable() {
+    QFETCH(QString, text);
+    QFETCH(QString, press);
+    MisuraSchermo();
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        frmMsg* box = frmMsg::Corrente();
+        QVERIFY(box && box->isVisible());
+        const QRect screen = box->screen()->geometry();
+        QVERIFY2(screen.contains(box->frameGeometry()), "the box lies inside the screen");
+        const QRect ok(box->cmd->mapToGlobal(QPoint(0, 0)), box->cmd->size());
+        QVERIFY(box->cmd->isVisible());
+        QVERIFY2(screen.contains(ok), qPrintable(QStringLiteral("OK at %1,%2 %3x%4")
+                                                     .arg(ok.x())
+                                                     .arg(ok.y())
+                                                     .arg(ok.width())
+                                                     .arg(ok.height())));
+        // The text stands in the box above OK: the label itself, or the area that scrolls it.
+        auto* scroll = box->lbl->parentWidget() == box
+                           ? nullptr
+                           : qobject_cast<QScrollArea*>(box->lbl->parentWidget()->parentWidget());
+        QWidget* area = scroll ? static_cast<QWidget*>(scroll) : box->lbl;
+        const QRect shown(area->mapTo(box, QPoint(0, 0)), area->size());
+        QVERIFY2(box->rect().contains(shown) && shown.bottom() < box->cmd->y(),
+                 qPrintable(QStringLiteral("text %1..%2 in a box %3 high, OK from %4")
+                                .arg(shown.top())
+                                .arg(shown.bottom())
+                                .arg(box->height())
+                                .arg(box->cmd->y())));
+        if (scroll) {
+            // Scrolled to the end, the last line of the text comes into view.
+            QVERIFY(scroll->isVisible());
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            const int bottom = box->lbl->mapTo(scroll->viewport(), QPoint(0, box->lbl->height())).y();
+            QVERIFY(bottom <= scroll->viewport()->height());
+        }
+        checked = true;
+        if (press == QLatin1String("mouse"))
+            QTest::mouseClick(box->cmd, Qt::LeftButton);
+        else
+            QTest::keyClick(box->focusWidget(),
+                            press == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Space);
+    });
+    // A box that the press did not close is closed here, and the case fails.
+    bool leftOpen = false;
+    QTimer::singleShot(3000, [&] {
+        if (frmMsg* box = frmMsg::Corrente()) {
+            leftOpen = true;
+            box->reject();
+        }
+    });
+    MostraMsg(kMsgConOk, kMsgModale, true, kColoreSfondo, 0, text);
+    QVERIFY(checked);
+    QVERIFY2(!leftOpen, "the press left the box open");
+    QVERIFY(!frmMsg::Corrente());
 }
 
 QTEST_MAIN(TestFrmMsg)
