@@ -39,6 +39,8 @@ const QRect kPannello(0, 1080, 4815, 3015);
 const QRect kImmagine(120, 1200, 4575, 2775);
 constexpr int kLampada = 240;
 constexpr int kPuntiTitolo = 24;
+// The smallest size a long status shrinks to before it is shortened.
+constexpr int kPuntiMinimi = 8;
 
 QRect PxRect(const QRect& tw) {
     return RectTw(tw.x(), tw.y(), tw.width(), tw.height());
@@ -225,7 +227,10 @@ void frmComm::Form_Load() {
     Shape1->setGeometry(rect());
     Shape1->lower();
     Shape2->lower();
-    lbl->setGeometry(0, 0, width(), Px(kAltezzaTitolo));
+    // The status line spans the top band beside the lamp, as far from the right edge as from the left,
+    // so that a short title stays centred on the window and a long one never runs over the lamp.
+    const int margine = shaComm->geometry().right() + 1 + shaComm->x();
+    lbl->setGeometry(margine, 0, width() - 2 * margine, Px(kAltezzaTitolo));
 
     CaricaLingua(s.FileLingue, s.LinguaSel, 67, s.strLingua);
     // The start of this exchange is stamped for the report and the results.
@@ -254,8 +259,8 @@ void frmComm::Form_Load() {
 void frmComm::Aggiorna() {
     if (!exchange_)
         return;
-    if (lbl->text() != exchange_->testo()) {
-        lbl->setText(exchange_->testo());
+    if (testoStato_ != exchange_->testo()) {
+        testoStato_ = exchange_->testo();
         AdattaTitolo();
     }
     lblTx->setText(exchange_->hexTx());
@@ -268,24 +273,39 @@ void frmComm::Aggiorna() {
 }
 
 void frmComm::AdattaTitolo() {
-    // A long text (the reason a port did not open) wraps and shrinks until it fits the title band.
-    QFont f = lbl->font();
-    const QString testo = lbl->text();
+    // A long text (the reason a port did not open) wraps and shrinks until it fits the title band; one
+    // that does not fit even then (a device name of no real device) loses its middle, and shows whole
+    // as the line's tooltip.
+    const QString& testo = testoStato_;
     const int larghezza = lbl->width() - 8;
-    bool aCapo = false;
-    for (int punti = kPuntiTitolo; punti >= 8; --punti) {
-        f.setPointSize(punti);
+    const auto entra = [&](const QFont& f, const QString& t, bool aCapo) {
         const QFontMetrics fm(f);
-        if (fm.horizontalAdvance(testo) <= larghezza) {
-            aCapo = false;
-            break;
-        }
-        aCapo = true;
-        if (fm.boundingRect(QRect(0, 0, larghezza, 10000), Qt::TextWordWrap, testo).height() <= lbl->height())
-            break;
+        const QRect r = fm.boundingRect(QRect(0, 0, larghezza, 10000), aCapo ? Qt::TextWordWrap : 0, t);
+        return r.width() <= larghezza && r.height() <= lbl->height();
+    };
+    QFont f = lbl->font();
+    bool aCapo = false;
+    bool entrato = false;
+    for (int punti = kPuntiTitolo; punti >= kPuntiMinimi && !entrato; --punti) {
+        f.setPointSize(punti);
+        aCapo = !entra(f, testo, false);
+        entrato = !aCapo || entra(f, testo, true);
     }
+    QString mostrato = testo;
+    if (!entrato) {
+        const QFontMetrics fm(f);
+        // As many characters as the lines hold, less a quarter of a line at each try.
+        for (int spazio = larghezza * std::max(1, lbl->height() / fm.lineSpacing()); spazio > 0;
+             spazio -= larghezza / 4) {
+            mostrato = fm.elidedText(testo, Qt::ElideMiddle, spazio);
+            if (entra(f, mostrato, true))
+                break;
+        }
+    }
+    lbl->setToolTip(mostrato == testo ? QString() : testo);
     lbl->setWordWrap(aCapo);
     lbl->setFont(f);
+    lbl->setText(mostrato);
 }
 
 void frmComm::OnTimerCambiato(int intervallo, bool attivo) {

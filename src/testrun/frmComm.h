@@ -110,5 +110,7 @@ private:
     QSet<QString> erroriMostrati_;
     QString erroreAperto_;
     bool mostraInArrivo_ = false;
+    // The status the line shows, whole (the line may show it shortened).
+    QString testoStato_;
     bool chiusuraInSospeso_ = false;
 };

@@ -51,6 +51,34 @@ void OrdinaTab(const QVector<QWidget*>& controlli) {
         QWidget::setTabOrder(controlli[i - 1], controlli[i]);
 }
 
+// Whether a key would change a text box's text: a character, a deletion, a paste, a cut, undo or redo.
+bool CambiaTesto(const QKeyEvent& key) {
+    static const QKeySequence::StandardKey modifiche[] = {QKeySequence::Paste,
+                                                          QKeySequence::Cut,
+                                                          QKeySequence::Undo,
+                                                          QKeySequence::Redo,
+                                                          QKeySequence::Delete,
+                                                          QKeySequence::Backspace,
+                                                          QKeySequence::DeleteEndOfLine,
+                                                          QKeySequence::DeleteStartOfWord,
+                                                          QKeySequence::DeleteEndOfWord,
+                                                          QKeySequence::DeleteCompleteLine};
+    for (QKeySequence::StandardKey m : modifiche)
+        if (key.matches(m))
+            return true;
+    if (key.text().isEmpty())
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return false;
+    default:
+        // Copying and selecting leave the text as it is; any other character would be typed.
+        return !key.matches(QKeySequence::Copy) && !key.matches(QKeySequence::SelectAll);
+    }
+}
+
 void Posiziona(QWidget* w, short sx, short alto) {
     w->move(Px(sx), Px(alto));
 }
@@ -333,11 +361,13 @@ bool Controlli::eventFilter(QObject* watched, QEvent* event) {
                 return !Convalida(box);
             return false;
         }
+        // A locked row takes no key that would change its text, whatever the window's own handler
+        // says; Esc, Enter and the arrows do what they do in any other box (Esc and Enter reach the
+        // window's cancel and default buttons).
+        if (RigaBloccata(box))
+            return CambiaTesto(*key);
         if (key->text().isEmpty())
             return false;
-        // A locked row takes no typing, whatever the window's own handler says.
-        if (RigaBloccata(box))
-            return true;
         if (!txt_KeyPress)
             return false;
         int KeyAscii = key->text().at(0).unicode();

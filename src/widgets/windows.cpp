@@ -4,8 +4,10 @@
 #include "widgets/twips.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 
 #include <utility>
@@ -97,11 +99,49 @@ private:
     QSize esterno_;
 };
 
+// Presses the focused push button of its window on Return or the keypad's Enter. Outside a dialog a
+// button leaves both keys unhandled, and inside one it hands them to the dialog, which presses its
+// default button; either way the key goes on to the window, where this takes it. A text box hands on
+// its Enter too: the focus is then not on a button, and the key goes on as before.
+class InvioSuiPulsanti : public QObject {
+public:
+    explicit InvioSuiPulsanti(QWidget* w) : QObject(w), finestra_(w) {
+        setObjectName(QStringLiteral("invioSuiPulsanti"));
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != finestra_ || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool invio = (key->key() == Qt::Key_Return && key->modifiers() == Qt::NoModifier) ||
+                           (key->key() == Qt::Key_Enter && key->modifiers() == Qt::KeypadModifier);
+        auto* pulsante = qobject_cast<QPushButton*>(finestra_->focusWidget());
+        if (!invio || !pulsante || !pulsante->isEnabled() || !pulsante->isVisible())
+            return false;
+        // A held key presses once: it does not open a window again at every repeat, nor fall through
+        // to a dialog's default button.
+        if (!key->isAutoRepeat())
+            pulsante->click();
+        return true;
+    }
+
+private:
+    QWidget* finestra_;
+};
+
 } // namespace
 
 void RegistraFinestra(QWidget* window) {
     registry().removeAll(nullptr);
     registry().append(window);
+    PremiConInvio(window);
+}
+
+void PremiConInvio(QWidget* window) {
+    if (!window->findChild<InvioSuiPulsanti*>(QStringLiteral("invioSuiPulsanti"), Qt::FindDirectChildrenOnly))
+        new InvioSuiPulsanti(window);
 }
 
 QList<QWidget*> FinestreCaricate() {

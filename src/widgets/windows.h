@@ -7,8 +7,12 @@
 
 #include <functional>
 
-// Call from a window's constructor; the window leaves the list when it is destroyed.
+// Call from a window's constructor; the window leaves the list when it is destroyed. The window's
+// buttons also take Return and Enter from then on (PremiConInvio).
 void RegistraFinestra(QWidget* window);
+// Return and the keypad's Enter press the window's focused push button, as Space does, also outside a
+// dialog and inside one whose default button is another; a text box keeps its own Enter.
+void PremiConInvio(QWidget* window);
 // Loaded windows, oldest first.
 QList<QWidget*> FinestreCaricate();
 

@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -271,7 +272,7 @@ bool TestoSemplice(const QWidget* w) {
 }
 
 // The controls a text must keep clear of, in window coordinates: boxes, buttons, lists, pictures,
-// filled or framed labels.
+// filled or framed labels, the instrument window's activity lamp.
 QList<std::pair<QWidget*, QRect>> Ostacoli(QWidget* finestra) {
     QList<std::pair<QWidget*, QRect>> o;
     for (QWidget* w : finestra->findChildren<QWidget*>()) {
@@ -279,6 +280,7 @@ QList<std::pair<QWidget*, QRect>> Ostacoli(QWidget* finestra) {
             continue;
         const QRect g(w->mapTo(finestra, QPoint(0, 0)), w->size());
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
+            qobject_cast<LampadaComm*>(w) ||
             (qobject_cast<QAbstractScrollArea*>(w) &&
              !qobject_cast<QAbstractScrollArea*>(w->parentWidget())) ||
             (qobject_cast<QLabel*>(w) && !TestoSemplice(w)))
@@ -467,6 +469,8 @@ private slots:
     void cleanup();
     void everyTextFits_data();
     void everyTextFits();
+    void instrumentStatusBesideLamp_data();
+    void instrumentStatusBesideLamp();
 
 private:
     std::unique_ptr<ProgramFolder> dir_;
@@ -528,6 +532,97 @@ void TestTextFit::everyTextFits() {
     QVERIFY2(contati > 0, "no text measured");
     QVERIFY2(guasti.isEmpty(), qPrintable(QLatin1Char('\n') + guasti.join(QLatin1Char('\n'))));
     QVERIFY2(fuori.isEmpty(), qPrintable(QLatin1Char('\n') + fuori.join(QLatin1Char('\n'))));
+}
+
+// The longest name a serial device has on a workshop PC: the by-id link of a USB adapter.
+const QString kDispositivoLungo =
+    QStringLiteral("/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller_D-if00-port0");
+
+// Every text the instrument window's status line shows: the exchange's own, in every language, and the
+// reasons a port does not open (port, device and cause, as the serial link words them), with the
+// longest device names and values they can name.
+void TestTextFit::instrumentStatusBesideLamp_data() {
+    QTest::addColumn<QString>("lingua");
+    QTest::addColumn<int>("mctc");      // an MCTC text, or -1
+    QTest::addColumn<QString>("testo"); // after the MCTC text, or alone
+    QTest::addColumn<bool>("intero");   // shown whole (wrapped if need be), not shortened
+    const QString porta = QStringLiteral("COM1 (%1): ").arg(kDispositivoLungo);
+    for (const QString& lingua : kLingue) {
+        for (int n : {152, 153, 154, 155, 156})
+            QTest::newRow(qPrintable(QStringLiteral("%1 MCTC %2").arg(lingua).arg(n)))
+                << lingua << n << QString() << true;
+        // The settings could not be read: the MCTC name of the port, then the key at fault.
+        QTest::newRow(qPrintable(lingua + QStringLiteral(" settings")))
+            << lingua << 157 << QStringLiteral(": COMM/StopBit non valido: \"1,5\"") << true;
+    }
+    const QStringList cause = {
+        QStringLiteral("dispositivo inesistente"),
+        QStringLiteral("porta occupata o accesso negato"),
+        QStringLiteral("porta già aperta"),
+        QStringLiteral("velocità 2147483647 non accettata dalla porta"),
+        QStringLiteral("controllo di flusso non accettato dalla porta"),
+        QStringLiteral("8 bit di dati non accettati dalla porta"),
+        QStringLiteral("parità non accettata \"Pari\""),
+    };
+    for (const QString& causa : cause)
+        QTest::newRow(qPrintable(causa)) << QStringLiteral("IT") << -1 << porta + causa << true;
+    QTest::newRow("waiting") << QStringLiteral("IT") << -1 << QStringLiteral("Attesa dati...") << true;
+    QTest::newRow("port number") << QStringLiteral("IT") << -1
+                                 << QStringLiteral("numero di porta non valido: -32768") << true;
+    QTest::newRow("last port") << QStringLiteral("IT") << -1
+                               << QStringLiteral("COM32767 (/dev/ttyS32766): dispositivo inesistente")
+                               << true;
+    // A name no device has: the text is shortened to the room there is.
+    QTest::newRow("absurd device name")
+        << QStringLiteral("IT") << -1
+        << QStringLiteral("COM1 (/dev/%1): dispositivo inesistente").arg(QString(400, QLatin1Char('x')))
+        << false;
+}
+
+void TestTextFit::instrumentStatusBesideLamp() {
+    QFETCH(QString, lingua);
+    QFETCH(int, mctc);
+    QFETCH(QString, testo);
+    QFETCH(bool, intero);
+    Stato& s = stato();
+    s.LinguaSel = lingua;
+    CaricaLingua(s.FileLingue, s.LinguaSel, 67, s.strLingua);
+    CaricaLingua(s.FileLingueMctc, s.LinguaSel, 159, s.strLinguaMctc);
+    if (mctc >= 0)
+        testo.prepend(TestoMctc(mctc));
+    // The port names a device that is not there: the window opens saying so, as the program does.
+    qputenv("LAMPAVISTA_COM1", kDispositivoLungo.toLocal8Bit());
+
+    QPointer<frmComm> w = new frmComm;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    // Missing, or busy where another test run holds the same name's lock.
+    QVERIFY2(w->lbl->text().startsWith(QStringLiteral("COM1 (%1): ").arg(kDispositivoLungo)),
+             qPrintable(w->lbl->text()));
+    // Any other status reaches the line the same way.
+    w->exchange()->Avvia(false, testo);
+
+    QLabel* l = w->lbl;
+    const QRect lampada = w->shaComm->geometry();
+    QVERIFY2(!l->geometry().intersects(lampada),
+             qPrintable(QStringLiteral("status %1 over the lamp %2")
+                            .arg(QDebug::toString(l->geometry()), QDebug::toString(lampada))));
+    const QRect area = l->contentsRect();
+    const Disposizione d = Disponi(l->text(), l->font(), area, l->alignment(), l->wordWrap());
+    QVERIFY2(d.riga.width() <= area.width(), qPrintable(QStringLiteral("%1 runs %2 px past its box")
+                                                            .arg(Citato(l->text()))
+                                                            .arg(d.riga.width() - area.width())));
+    QVERIFY2(d.riga.top() >= area.top() && d.riga.bottom() <= area.bottom(),
+             qPrintable(QStringLiteral("%1 takes %2 lines, %3 px high in a box %4 px high")
+                            .arg(Citato(l->text()))
+                            .arg(d.righe)
+                            .arg(d.riga.height())
+                            .arg(area.height())));
+    if (intero)
+        QCOMPARE(l->text(), testo);
+    else
+        QCOMPARE(l->toolTip(), testo);
+    delete w;
 }
 
 QTEST_MAIN(TestTextFit)

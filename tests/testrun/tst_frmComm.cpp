@@ -255,8 +255,11 @@ void TestFrmComm::disposizioneEStampa() {
     // 8000 x 4000 twips centred on the 15360 x 11520 screen.
     QCOMPARE(w->geometry(), RectTw(3680, 3760, 8000, 4000));
     QCOMPARE(w->Shape1->geometry(), w->rect());
-    QCOMPARE(w->lbl->geometry().topLeft(), QPoint(0, 0));
-    QCOMPARE(w->lbl->width(), w->width());
+    // The status line spans the top band beside the lamp, centred on the window.
+    QCOMPARE(w->lbl->y(), 0);
+    QVERIFY(!w->lbl->geometry().intersects(w->shaComm->geometry()));
+    QCOMPARE(w->lbl->x(), w->width() - 1 - w->lbl->geometry().right());
+    QVERIFY(w->lbl->width() >= w->width() - 2 * Px(400));
     QCOMPARE(w->lblTx->geometry(), RectTw(120, 600, 7215, 255));
     QCOMPARE(w->lblRx->geometry(), RectTw(120, 840, 7215, 255));
     QCOMPARE(w->lstDbg->geometry(), RectTw(5040, 1200, 1815, 2160));

@@ -19,6 +19,7 @@
 #include "widgets/twips.h"
 #include "widgets/windows.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
@@ -317,28 +318,61 @@ void TestFrmEsito::allarme() {
     QTRY_VERIFY(guardia.isNull());
 }
 
+// How the operator closes the screen.
+enum class Chiusura { Pulsante, EscAllaFinestra, EscNelCampo, InvioSulPulsante, EnterSulPulsante };
+Q_DECLARE_METATYPE(Chiusura)
+
 void TestFrmEsito::chiude_data() {
-    QTest::addColumn<bool>("esc");
-    QTest::newRow("close button") << false;
-    QTest::newRow("Escape") << true;
+    QTest::addColumn<Chiusura>("come");
+    QTest::newRow("close button") << Chiusura::Pulsante;
+    QTest::newRow("Escape") << Chiusura::EscAllaFinestra;
+    // The screen opens with the focus in its first read-only box.
+    QTest::newRow("Escape in the read-only box") << Chiusura::EscNelCampo;
+    QTest::newRow("Return on the close button") << Chiusura::InvioSulPulsante;
+    QTest::newRow("keypad Enter on the close button") << Chiusura::EnterSulPulsante;
 }
 
 void TestFrmEsito::chiude() {
-    QFETCH(bool, esc);
+    QFETCH(Chiusura, come);
     record(QStringLiteral("I"));
     stato().gAllarmeAcustico = true;
     auto* f = new frmEsito;
     QPointer<frmEsito> guardia(f);
     bool eraModale = false;
+    QString fuocoIniziale;
+    bool chiusoDalTasto = false;
     QuandoModale<frmEsito>([&](frmEsito* w) {
         eraModale = true;
-        if (esc)
+        if (QWidget* fuoco = QApplication::focusWidget())
+            fuocoIniziale = fuoco->objectName();
+        switch (come) {
+        case Chiusura::Pulsante:
+            QTest::mouseClick(w->cmd[frmEsito::buttonClose], Qt::LeftButton);
+            break;
+        case Chiusura::EscAllaFinestra:
             QTest::keyClick(w, Qt::Key_Escape);
-        else
-            QTest::mouseClick(w->cmd[0], Qt::LeftButton);
+            break;
+        case Chiusura::EscNelCampo:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            break;
+        case Chiusura::InvioSulPulsante:
+        case Chiusura::EnterSulPulsante:
+            w->cmd[frmEsito::buttonClose]->setFocus();
+            if (come == Chiusura::InvioSulPulsante)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+            break;
+        }
+        // A key that did nothing leaves the screen open: it is closed here, so that the test ends.
+        chiusoDalTasto = !w->isVisible();
+        if (!chiusoDalTasto)
+            w->reject();
     });
     f->exec();
     QVERIFY(eraModale);
+    QCOMPARE(fuocoIniziale, QStringLiteral("txt_0"));
+    QVERIFY2(chiusoDalTasto, "the screen stayed open");
     QVERIFY(!guardia || !guardia->tmrBeep->isActive());
     QTRY_VERIFY(guardia.isNull());
 }

@@ -10,6 +10,7 @@
 #include "widgets/twips.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -76,6 +77,8 @@ public:
         ctl->chk_Click = [this](int i) { ++clicChk[RigaDi(ctl->chk[i])]; };
         ctl->cbo_Click = [this](int i) { ++clicCbo[RigaDi(ctl->cbo[i])]; };
     }
+    // Keys no control took, as they reach the window (a dialog's Esc and Enter are handled there).
+    QList<int> tastiFinestra;
     // The native window goes; the next show creates a new one.
     void DistruggiFinestra() {
         hide();
@@ -83,6 +86,14 @@ public:
     }
     ControlliOsservati* ctl;
     QVector<tCampo> campi;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        tastiFinestra.append(event->key());
+        QWidget::keyPressEvent(event);
+    }
+
+public:
     QMap<int, int> tasti; // characters the key handler saw, per row
     QPushButton* pulsante;
     int clic = 0;
@@ -164,6 +175,8 @@ private slots:
     void handlerChangesItsOwnBox_data();
     void handlerChangesItsOwnBox();
     void keyPress();
+    void tastiRigaBloccata_data();
+    void tastiRigaBloccata();
     void scarica();
     void uscita_data();
     void uscita();
@@ -421,6 +434,67 @@ void TestFields::keyPress() {
     f.ctl->txt[1]->end(false);
     QTest::keyClicks(f.ctl->txt[1], QStringLiteral("z"));
     QCOMPARE(f.ctl->txt[1]->text(), QStringLiteral("fissoz"));
+}
+
+// What a key pressed in a read-only box does: keys that would change the text are refused; the others
+// (Esc, Enter, Tab, the arrows) do what they do in any other box.
+enum class Effetto {
+    Rifiutato,    // the text stays, and the key goes no further
+    AllaFinestra, // the box leaves it to its window
+    Cursore,      // the cursor moves
+    Fuoco,        // the focus leaves the box
+};
+Q_DECLARE_METATYPE(Effetto)
+
+void TestFields::tastiRigaBloccata_data() {
+    QTest::addColumn<int>("tasto");
+    QTest::addColumn<int>("modificatori");
+    QTest::addColumn<Effetto>("effetto");
+    const int nessuno = Qt::NoModifier;
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << nessuno << Effetto::AllaFinestra;
+    QTest::newRow("Return") << int(Qt::Key_Return) << nessuno << Effetto::AllaFinestra;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << Effetto::AllaFinestra;
+    QTest::newRow("Up") << int(Qt::Key_Up) << nessuno << Effetto::AllaFinestra;
+    QTest::newRow("Down") << int(Qt::Key_Down) << nessuno << Effetto::AllaFinestra;
+    QTest::newRow("Left") << int(Qt::Key_Left) << nessuno << Effetto::Cursore;
+    QTest::newRow("Home") << int(Qt::Key_Home) << nessuno << Effetto::Cursore;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << nessuno << Effetto::Fuoco;
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << Effetto::Fuoco;
+    QTest::newRow("letter") << int(Qt::Key_A) << nessuno << Effetto::Rifiutato;
+    QTest::newRow("digit") << int(Qt::Key_5) << nessuno << Effetto::Rifiutato;
+    QTest::newRow("Space") << int(Qt::Key_Space) << nessuno << Effetto::Rifiutato;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << nessuno << Effetto::Rifiutato;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << nessuno << Effetto::Rifiutato;
+    QTest::newRow("Ctrl+V paste") << int(Qt::Key_V) << int(Qt::ControlModifier) << Effetto::Rifiutato;
+    QTest::newRow("Shift+Insert paste")
+        << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << Effetto::Rifiutato;
+    QTest::newRow("Ctrl+X cut") << int(Qt::Key_X) << int(Qt::ControlModifier) << Effetto::Rifiutato;
+}
+
+void TestFields::tastiRigaBloccata() {
+    QFETCH(int, tasto);
+    QFETCH(int, modificatori);
+    QFETCH(Effetto, effetto);
+    Finestra f;
+    Apri(f);
+    QLineEdit* box = f.ctl->txt[1]; // the read-only row
+    QVERIFY(box->isReadOnly());
+    QVERIFY(DaiFuoco(box));
+    QApplication::clipboard()->setText(QStringLiteral("incollato"));
+    // Half the text selected, the cursor in the middle: a cut, a deletion or a move all show.
+    box->setCursorPosition(2);
+    box->cursorForward(true, 2);
+    const int cursore = box->cursorPosition();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(tasto), Qt::KeyboardModifiers(modificatori));
+
+    QCOMPARE(box->text(), QStringLiteral("fisso"));
+    // Leaving the box runs its check, which takes the value as it stands; a key alone changes nothing.
+    QCOMPARE(f.campi[1].Modificato, effetto == Effetto::Fuoco);
+    QCOMPARE(f.tasti.value(1), 0);
+    QCOMPARE(f.tastiFinestra.contains(tasto), effetto == Effetto::AllaFinestra);
+    QCOMPARE(box->cursorPosition() != cursore, effetto == Effetto::Cursore);
+    QCOMPARE(!box->hasFocus(), effetto == Effetto::Fuoco);
 }
 
 void TestFields::scarica() {
