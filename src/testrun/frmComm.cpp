@@ -274,8 +274,7 @@ void frmComm::Aggiorna() {
 
 void frmComm::AdattaTitolo() {
     // A long text (the reason a port did not open) wraps and shrinks until it fits the title band; one
-    // that does not fit even then (a device name of no real device) loses its middle, and shows whole
-    // as the line's tooltip.
+    // that does not fit even then (a device name of no real device) loses its middle.
     const QString& testo = testoStato_;
     const int larghezza = lbl->width() - 8;
     const auto entra = [&](const QFont& f, const QString& t, bool aCapo) {
@@ -302,7 +301,6 @@ void frmComm::AdattaTitolo() {
                 break;
         }
     }
-    lbl->setToolTip(mostrato == testo ? QString() : testo);
     lbl->setWordWrap(aCapo);
     lbl->setFont(f);
     lbl->setText(mostrato);

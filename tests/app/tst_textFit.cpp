@@ -620,8 +620,11 @@ void TestTextFit::instrumentStatusBesideLamp() {
                             .arg(area.height())));
     if (intero)
         QCOMPARE(l->text(), testo);
-    else
-        QCOMPARE(l->toolTip(), testo);
+    else // shortened in the middle: how it starts and how it ends are still read
+        QVERIFY2(l->text().contains(QChar(0x2026)) &&
+                     testo.startsWith(l->text().section(QChar(0x2026), 0, 0)) &&
+                     testo.endsWith(l->text().section(QChar(0x2026), -1)),
+                 qPrintable(l->text()));
     delete w;
 }
 
