@@ -6,8 +6,6 @@
 #include <QTest>
 
 #include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -160,21 +158,12 @@ void TestStartup::unreadableFilesRefused() {
     ProgramFolder dir("[IMPOSTAZIONI]\r\nLingua=it\r\n");
     const QString path = dir.file(file);
     QVERIFY(QFile::remove(path));
-    if (fault == QLatin1String("read error")) {
-        // A regular file every read of which fails with an I/O error, as a failing disk or a dropped
-        // share gives: the process's own memory from address 0, which nothing maps.
-        if (!QFile::exists(QStringLiteral("/proc/self/mem")))
-            QSKIP("no /proc here");
-        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
-    } else if (fault == QLatin1String("loop")) {
-        QVERIFY(QFile::link(path + QStringLiteral(".other"), path));
-        QVERIFY(QFile::link(path, path + QStringLiteral(".other")));
-    } else {
-        if (geteuid() == 0)
-            QSKIP("root reads a file whatever its permissions: no file is unreadable by them here");
-        dir.write(file, "[IT]\r\n000=x\r\n");
-        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
-    }
+    QString cannotHere;
+    MakeUnreadable(path, fault, "[IT]\r\n000=x\r\n", cannotHere);
+    if (QTest::currentTestFailed())
+        return;
+    if (!cannotHere.isEmpty())
+        QSKIP(qPrintable(cannotHere));
     const Stato& s = stato();
     const StartupFiles files = OpenStartupFiles(s.FileIni, s.FileLingue, s.FileLingueMctc);
     QCOMPARE(files.refusal, FileUnreadableMessage(path, qt_error_string(cause)));

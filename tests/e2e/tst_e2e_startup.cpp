@@ -2,13 +2,12 @@
 // left-over of an interrupted settings write removed, and the end of a start without its settings or
 // language file, with one grown past its bound, or with one there but unreadable.
 #include "support/e2e.h"
+#include "support/testsupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -82,20 +81,13 @@ void TestStartup::refusedFileEndsAfterMessage() {
     } else {
         program.remove(name);
     }
-    if (fault == QLatin1String("read error")) {
-        // A regular file every read of which fails with an I/O error, as a failing disk or a dropped
-        // share gives: the program's own memory from address 0, which nothing maps.
-        if (!QFile::exists(QStringLiteral("/proc/self/mem")))
-            QSKIP("no /proc here");
-        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
-    } else if (fault == QLatin1String("loop")) {
-        QVERIFY(QFile::link(path + QStringLiteral(".other"), path));
-        QVERIFY(QFile::link(path, path + QStringLiteral(".other")));
-    } else if (fault == QLatin1String("no permission")) {
-        if (geteuid() == 0)
-            QSKIP("root reads a file whatever its permissions: no file is unreadable by them here");
-        program.write(name, "[IMPOSTAZIONI]\r\nLingua=it\r\n");
-        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
+    if (fault != QLatin1String("size") && fault != QLatin1String("missing")) {
+        QString cannotHere;
+        MakeUnreadable(path, fault, "[IMPOSTAZIONI]\r\nLingua=it\r\n", cannotHere);
+        if (QTest::currentTestFailed())
+            return;
+        if (!cannotHere.isEmpty())
+            QSKIP(qPrintable(cannotHere));
     }
     QElapsedTimer clock;
     clock.start();

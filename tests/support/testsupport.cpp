@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 void ResetSharedState() {
     ReimpostaStato();
     ReimpostaLimiti();
@@ -26,6 +29,33 @@ void ResetSharedState() {
 
 QString SourceFile(const QString& relative) {
     return qEnvironmentVariable("LAMPAVISTA_SOURCE_DIR") + QLatin1Char('/') + relative;
+}
+
+void MakeUnreadable(const QString& path, const QString& fault, const QByteArray& contents,
+                    QString& cannotHere) {
+    cannotHere.clear();
+    if (fault == QLatin1String("read error")) {
+        // The process's own memory from address 0, which nothing maps: a regular file whose every read
+        // fails with EIO, for root too.
+        if (!QFile::exists(QStringLiteral("/proc/self/mem"))) {
+            cannotHere = QStringLiteral("no /proc here");
+            return;
+        }
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
+    } else if (fault == QLatin1String("loop")) {
+        QVERIFY(QFile::link(path + QStringLiteral(".other"), path));
+        QVERIFY(QFile::link(path, path + QStringLiteral(".other")));
+    } else if (fault == QLatin1String("no permission")) {
+        if (geteuid() == 0) {
+            cannotHere = QStringLiteral("root reads a file whatever its permissions: no file is unreadable "
+                                        "by them here");
+            return;
+        }
+        WriteBytes(path, contents);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
+    } else {
+        QFAIL(qPrintable(QStringLiteral("no such fault: ") + fault));
+    }
 }
 
 QByteArray ReadBytes(const QString& path) {

@@ -26,5 +26,12 @@ private:
 // Path of a file of the source tree (program/, dati/, tests/fixtures/ ...).
 QString SourceFile(const QString& relative);
 
+// Puts at `path`, where nothing is yet, a file that cannot be read, as `fault` names it: "read error" (a
+// regular file every read of which fails with an I/O error, as a failing disk or a dropped share gives),
+// "loop" (a loop of symbolic links), "no permission" (`contents` with mode 0). Where this machine cannot
+// make it, `cannotHere` says why, for the caller to skip; a step that fails fails the test.
+void MakeUnreadable(const QString& path, const QString& fault, const QByteArray& contents,
+                    QString& cannotHere);
+
 QByteArray ReadBytes(const QString& path);
 void WriteBytes(const QString& path, const QByteArray& bytes);
