@@ -1,6 +1,5 @@
 #include "setup/frmAnagOffO.h"
 
-#include "base/ansi.h"
 #include "base/ini.h"
 #include "base/state.h"
 #include "setup/frmControlliMctc.h"
@@ -93,21 +92,13 @@ void frmAnagOffO::resizeEvent(QResizeEvent* event) {
 }
 
 void frmAnagOffO::txt_Validate(int Index, bool& Cancel) {
+    Q_UNUSED(Cancel);
     QLineEdit* box = ctl->txt.value(Index);
     const int r = RigaDi(box);
     if (!box || r < 0 || r > kUltimaRiga)
         return;
-    const QString testo = box->text();
-    // The settings file holds Windows-1252 text: a character it cannot hold would be stored as "?".
-    // The operator is told which characters, and the box keeps the focus.
-    const QString esclusi = NonAnsi(testo);
-    if (!esclusi.isEmpty()) {
-        MostraMsg(kMsgATempo, kMsgModale, false, kColoreSfondo, kMsgDurata,
-                  TestoMctc(kTxtValoreNonValido) + QLatin1Char('\n') + esclusi);
-        Cancel = true;
-        return;
-    }
-    DescAnagOff[r].Valore = testo;
+    // Characters the settings file cannot hold were refused before this check.
+    DescAnagOff[r].Valore = box->text();
     DescAnagOff[r].Modificato = true;
 }
 

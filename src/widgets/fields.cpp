@@ -3,6 +3,7 @@
 #include "base/fieldformat.h"
 #include "base/ini.h"
 #include "base/state.h"
+#include "widgets/frmMsg.h"
 #include "widgets/twips.h"
 
 #include <QApplication>
@@ -254,7 +255,7 @@ void Controlli::Collega(QComboBox* box) {
 
 bool Controlli::Convalida(QLineEdit* box) {
     const int index = int(txt.indexOf(box));
-    if (index < 0 || !txt_Validate) {
+    if (index < 0) {
         corrente_ = nullptr;
         return true;
     }
@@ -262,7 +263,13 @@ bool Controlli::Convalida(QLineEdit* box) {
     QPointer<QLineEdit> guard(box);
     bool Cancel = false;
     convalidando_ = true;
-    txt_Validate(index, Cancel);
+    // What is typed here goes to a Windows-1252 file: text it cannot hold is refused before the
+    // window's own check can take it. A locked box is left alone: the operator could not correct it.
+    const bool modificabile = !box->isReadOnly() && !RigaBloccata(box);
+    if (modificabile && !AnsiOrWarn(box->text()))
+        Cancel = true;
+    else if (txt_Validate)
+        txt_Validate(index, Cancel);
     if (!self)
         return false;
     convalidando_ = false;

@@ -31,7 +31,9 @@ class IniSnapshot;
 // - txt_Validate(Index, Cancel) when the focus is about to leave txt(Index) for another control of
 //   the same window, by Tab, by a click or by the program. Cancel keeps the focus in the box, and a
 //   click that would have taken the focus away reaches nothing. Focus going to another window (a
-//   message box, say) is not leaving the box.
+//   message box, say) is not leaving the box. Before it, the box's text is checked for characters
+//   Windows-1252 cannot hold (AnsiOrWarn), in every window, handler or not: such text is refused
+//   there, as a Cancel, and txt_Validate is not raised. A locked box is not checked.
 // - cbo_KeyPress(Index, KeyAscii) for every character typed into cbo(Index) (Tab excepted); KeyAscii := 0
 //   drops it.
 // - chk_Click(Index) whenever the value of chk(Index) (unticked, ticked or greyed) changes, by the

@@ -1,5 +1,6 @@
 #include "widgets/frmMsg.h"
 
+#include "base/ansi.h"
 #include "base/ini.h"
 #include "base/state.h"
 #include "widgets/screen.h"
@@ -243,5 +244,14 @@ bool WriteIniOrWarn(const QString& file, const QString& sezione, const QString& 
               TestoMctc(kTxtImpostazioneNonSalvata) + QStringLiteral("\r\n") +
                   QDir::toNativeSeparators(file) + QStringLiteral("\r\n[") + sezione + QStringLiteral("] ") +
                   chiave + QStringLiteral("\r\n") + causa);
+    return false;
+}
+
+bool AnsiOrWarn(const QString& testo) {
+    const QString esclusi = NonAnsi(testo);
+    if (esclusi.isEmpty())
+        return true;
+    MostraMsg(kMsgATempo, kMsgModale, false, kColoreSfondo, kMsgDurata,
+              TestoMctc(kTxtValoreNonValido) + QLatin1Char('\n') + esclusi);
     return false;
 }

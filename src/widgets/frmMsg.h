@@ -61,3 +61,9 @@ void MostraMsg(short Tipo, int Modale, bool PrimoPiano, qint64 Fondo, short Inte
 // false: the caller must not go on as if the setting had been saved.
 bool WriteIniOrWarn(const QString& file, const QString& sezione, const QString& chiave,
                     const QString& valore);
+
+// Whether text the operator typed can be kept: the settings file is Windows-1252, and what it holds
+// goes on to the instrument, the results file and the report, where a character it cannot hold would
+// arrive as "?". Such characters are refused: the operator is told which, in a message box that closes
+// by itself, and the result is false.
+bool AnsiOrWarn(const QString& testo);

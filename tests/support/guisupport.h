@@ -121,3 +121,15 @@ private:
     QTimer timer_;
     bool visto_ = false;
 };
+
+// Types `testo` into `w` one key at a time, each key event carrying its character as its text, as a
+// keyboard layout for that script delivers it. (QTest::keyClicks turns every character into Latin-1 and
+// types nothing for the others.) A character beyond the basic plane is one key.
+inline void Digita(QWidget* w, const QString& testo) {
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        QString tasto(testo.at(i));
+        if (testo.at(i).isHighSurrogate() && i + 1 < testo.size())
+            tasto += testo.at(++i);
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, tasto, Qt::NoModifier);
+    }
+}

@@ -181,6 +181,8 @@ private slots:
     void uscita_data();
     void uscita();
     void altraFinestraNonConvalida();
+    void testoNonAnsi_data();
+    void testoNonAnsi();
     void soloLaPropriaFinestra();
 
 private:
@@ -598,6 +600,52 @@ void TestFields::altraFinestraNonConvalida() {
     QTRY_VERIFY(f.ctl->txt[0]->hasFocus());
     QTest::keyClick(f.ctl->txt[0], Qt::Key_Tab);
     QCOMPARE(f.convalide, 1);
+}
+
+void TestFields::testoNonAnsi_data() {
+    QTest::addColumn<int>("riga");
+    QTest::addColumn<bool>("gestore"); // the window has a check of its own
+    QTest::addColumn<bool>("rifiutato");
+    QTest::newRow("editable box") << 0 << true << true;
+    QTest::newRow("editable box, window without a check") << 0 << false << true;
+    // The operator could not correct a locked box: the focus leaves it whatever it holds.
+    QTest::newRow("locked box") << 1 << true << false;
+}
+
+void TestFields::testoNonAnsi() {
+    // Text Windows-1252 cannot hold is refused by the engine, naming the characters, before the
+    // window's own check would take it.
+    QFETCH(int, riga);
+    QFETCH(bool, gestore);
+    QFETCH(bool, rifiutato);
+    Finestra f;
+    if (!gestore)
+        f.ctl->txt_Validate = nullptr;
+    Apri(f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QLineEdit* box = f.ctl->txt[f.campi[riga].IndiceCtl];
+    const QString testo = QStringLiteral("Łódź Ω");
+    // Typed, or put there by the program where typing is locked.
+    if (box->isReadOnly())
+        box->setText(testo);
+    QVERIFY(DaiFuoco(box));
+    if (!box->isReadOnly()) {
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        Digita(box, testo);
+    }
+    QCOMPARE(box->text(), testo);
+    MessaggiCatturati messaggi;
+    QTest::keyClick(box, Qt::Key_Tab);
+
+    if (!rifiutato) {
+        QVERIFY(messaggi.testi.isEmpty());
+        QTRY_VERIFY(!box->hasFocus());
+        return;
+    }
+    QCOMPARE(messaggi.testi, QStringList{TestoMctc(kTxtValoreNonValido) + QStringLiteral("\nŁźΩ")});
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(f.convalide, 0);
+    QVERIFY(!f.campi[riga].Modificato);
 }
 
 // The engine watches its own window only: typing and clicking in another window reaches none of its
