@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev qt6-serialport-dev libbenchmark-dev
           xvfb x11-utils xauth xdotool imagemagick cups printer-driver-cups-pdf ghostscript poppler-utils
-          fonts-liberation)
+          fonts-liberation fuse3 libfuse3-dev pkg-config)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -14,6 +14,9 @@
 #include "support/testsupport.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +24,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <future>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -81,6 +85,7 @@ private slots:
     void cleanup();
     void entries_data();
     void entries();
+    void namesLongerThanALocalFolderAllows();
 
 private:
     // Puts the hostile entry `nome` of kind `voce` into the folder; `fuori` is outside the folder.
@@ -245,6 +250,60 @@ void TestHostileFolder::entries() {
     // No temporary file is left in the folder.
     QCOMPARE(QDir(QFile::decodeName(cartella_)).entryList(QDir::Hidden | QDir::Files).filter(".tmp"),
              QStringList());
+}
+
+void TestHostileFolder::namesLongerThanALocalFolderAllows() {
+    // A share may hold names longer than a local folder's 255 bytes: FUSE allows 1 024, and a name of
+    // accented letters is two bytes a letter. The poll, the listing and the readers take each whole.
+    const QString share = qEnvironmentVariable("LAMPAVISTA_LONG_NAME_SHARE");
+    if (share.isEmpty())
+        QSKIP("built without libfuse3, so no share of long names (scripts/deps.sh installs libfuse3-dev)");
+    if (!QFileInfo::exists(QStringLiteral("/dev/fuse")))
+        QSKIP("no /dev/fuse here: no FUSE share can be mounted");
+    const QString accentato = QString(300, QChar(0xE8)) + QStringLiteral(".acc");         // 604 bytes
+    const QString lunghissimo = QString(1020, QLatin1Char('8')) + QStringLiteral(".acc"); // 1 024 bytes
+    const QStringList nomi{accentato, lunghissimo, QStringLiteral("24031501.acc")};
+    const QString contenuto = dir_->filePath(QStringLiteral("contenuto"));
+    WriteBytes(contenuto, Campione());
+    const QString montaggio = dir_->filePath(QStringLiteral("share"));
+    QVERIFY(QDir().mkpath(montaggio));
+
+    QProcess fs;
+    fs.start(share, QStringList{montaggio, contenuto} + nomi);
+    QVERIFY2(fs.waitForStarted(), qPrintable(fs.errorString()));
+    auto smonta = qScopeGuard([&] {
+        fs.terminate();
+        if (!fs.waitForFinished(5000)) {
+            ::umount2(QFile::encodeName(montaggio).constData(), MNT_DETACH);
+            fs.kill();
+            fs.waitForFinished();
+        }
+    });
+    while (!fs.readAllStandardOutput().contains("mounted") && fs.state() == QProcess::Running)
+        fs.waitForReadyRead(10000);
+    if (fs.state() != QProcess::Running && fs.exitCode() == 3)
+        QSKIP("a FUSE share cannot be mounted here: it needs root, or fusermount3, and /dev/fuse");
+    QVERIFY2(fs.state() == QProcess::Running, fs.readAllStandardError().constData());
+
+    const QString cartella = montaggio + QLatin1Char('/');
+    QStringList firme;
+    QCOMPARE(ElencoFileConData(cartella, QStringLiteral("*.acc"), firme), 2);
+    for (const QString& nome : nomi)
+        QVERIFY2(std::any_of(firme.cbegin(), firme.cend(),
+                             [&](const QString& f) { return f.startsWith(nome + QStringLiteral(" - ")); }),
+                 qPrintable(nome.left(20)));
+
+    QString folder = cartella;
+    QStringList elenco;
+    QCOMPARE(ElencoFile(folder, QStringLiteral("*.acc"), elenco, false, true), 2);
+    QCOMPARE(QSet<QString>(elenco.cbegin(), elenco.cend()), QSet<QString>(nomi.cbegin(), nomi.cend()));
+    stato().gCartellaAcc = cartella;
+    for (const QString& nome : nomi) {
+        QString targa;
+        LeggiIni(cartella + nome, QStringLiteral("DatiLibrettoVeicolo"), QStringLiteral("Targa"), targa,
+                 RulesFor(cartella + nome, cartella));
+        QCOMPARE(targa, QStringLiteral("SEGRETA"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHostileFolder)
