@@ -39,6 +39,32 @@ int TextWidth(int boxWidth) {
     return std::max(50, boxWidth - 2 * iconRight);
 }
 
+// A word wider than the text (a long path on a share, a key of a hostile booking) would run past the
+// box, its end cut off unseen: it is given invisible break opportunities where it reaches the width, so
+// it wraps there. Words that fit are left as they are.
+QString WrapWideWords(const QString& text, const QFontMetrics& fm, int width) {
+    constexpr QChar kBreak(0x200B); // zero-width space
+    QString out;
+    out.reserve(text.size());
+    int wordWidth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isSpace()) {
+            wordWidth = 0;
+        } else if (!c.isLowSurrogate()) { // a character of two units is measured, and kept, whole
+            const int w = c.isHighSurrogate() && i + 1 < text.size() ? fm.horizontalAdvance(text.mid(i, 2))
+                                                                     : fm.horizontalAdvance(c);
+            if (wordWidth > 0 && wordWidth + w > width) {
+                out += kBreak;
+                wordWidth = 0;
+            }
+            wordWidth += w;
+        }
+        out += c;
+    }
+    return out;
+}
+
 QPixmap iconPicture(int px) {
     QPixmap pm(px, px);
     pm.fill(Qt::transparent);
@@ -113,12 +139,12 @@ frmMsg* frmMsg::Corrente() {
 }
 
 void frmMsg::Form_Load() {
-    QString text = Messaggio;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    lbl->setText(text);
     const int heightTw = AltezzaPer(Messaggio.size(), stato().ScreenH);
     const int widthTw = ScaleX(9000);
     setFixedSize(Px(widthTw), Px(heightTw));
+    QString text = Messaggio;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lbl->setText(WrapWideWords(text, lbl->fontMetrics(), TextWidth(width())));
 
     PicMex->setGeometry(RectTw(kIconLeft, kIconTop - 200, kIconSize, kIconSize));
     PicMex->setPixmap(iconPicture(Px(kIconSize)));

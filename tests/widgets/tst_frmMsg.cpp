@@ -239,6 +239,10 @@ void TestFrmMsg::longTextKeepsOkReachable_data() {
     QTest::newRow("the longest report, Return") << longest << QStringLiteral("Return");
     QTest::newRow("lines of words, Space") << heading + words.text() << QStringLiteral("Space");
     QTest::newRow("a short text, Return") << QStringLiteral("Salvato") << QStringLiteral("Return");
+    QTest::newRow("a path wider than the box, Return")
+        << QStringLiteral("Impossibile scrivere /srv/rete/") + QStringLiteral("sottocartella/").repeated(12) +
+               QStringLiteral("24031501.far: disco pieno")
+        << QStringLiteral("Return");
 }
 
 void TestFrmMsg::longTextKeepsOkReachable() {
@@ -277,6 +281,17 @@ void TestFrmMsg::longTextKeepsOkReachable() {
             const int bottom = box->lbl->mapTo(scroll->viewport(), QPoint(0, box->lbl->height())).y();
             QVERIFY(bottom <= scroll->viewport()->height());
         }
+        // Each line stands within the text's width, a word wider than the box (a hostile key, a long
+        // path) wrapping where it reaches it, and nothing of the message is lost on the way.
+        QLabel* lbl = box->lbl;
+        const QRect laidOut = lbl->fontMetrics().boundingRect(
+            QRect(0, 0, lbl->width(), 1 << 24), int(lbl->alignment() | Qt::TextWordWrap), lbl->text());
+        QVERIFY2(laidOut.width() <= lbl->width(),
+                 qPrintable(QStringLiteral("lines %1 px wide in a text %2 px wide")
+                                .arg(laidOut.width())
+                                .arg(lbl->width())));
+        QCOMPARE(QString(lbl->text()).remove(QChar(0x200B)),
+                 QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         checked = true;
         if (press == QLatin1String("mouse"))
             QTest::mouseClick(box->cmd, Qt::LeftButton);
