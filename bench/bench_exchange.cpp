@@ -9,6 +9,7 @@
 #include "base/state.h"
 #include "testrun/commSettings.h"
 #include "testrun/frmComm.h"
+#include "windowBench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -119,12 +120,5 @@ BENCHMARK(BM_MisuraSuPty)->UseManualTime()->Iterations(10)->Unit(benchmark::kMil
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "baseline.h"
+#include "windowBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,11 +77,5 @@ BENCHMARK(BM_ImpostaEtichette)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

@@ -12,6 +12,7 @@
 #include "base/ini.h"
 #include "base/state.h"
 #include "mctc/frmMctcO.h"
+#include "windowBench.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -216,12 +217,6 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, &reporter);
 }

@@ -17,6 +17,7 @@
 #include "mctc/fieldRules.h"
 #include "mctc/frmMctcO.h"
 #include "widgets/frmMsg.h"
+#include "windowBench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -228,12 +229,6 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, &reporter);
 }
