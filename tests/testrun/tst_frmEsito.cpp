@@ -343,6 +343,8 @@ void TestFrmEsito::chiude() {
     bool chiusoDalTasto = false;
     QuandoModale<frmEsito>([&](frmEsito* w) {
         eraModale = true;
+        // The focus arrives once the screen is active, which a slow run may not be yet.
+        QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; });
         if (QWidget* fuoco = QApplication::focusWidget())
             fuocoIniziale = fuoco->objectName();
         switch (come) {
