@@ -3,6 +3,7 @@
 // button leave the file as it was.
 #include "support/e2e.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -26,6 +27,22 @@ void TypeName(const QRect& registry, const QString& text) {
     Run("xdotool", {"type", "--delay", "30", text});
 }
 
+// xdotool types a letter the keyboard map lacks by binding it to a spare key for the moment of the
+// press; a program busy at that moment reads the map once it has been put back, and gets no letter.
+// The letter is put on a spare key for the whole test instead, before the program starts; the caller
+// gives the key back. Returns the key's code, empty when the map has no spare key.
+QString MapOnSpareKey(const QString& keysyms) {
+    for (const QString& line : Run(QStringLiteral("xmodmap"), {QStringLiteral("-pke")}).split('\n')) {
+        const QStringList parts = line.simplified().split(QLatin1Char(' '));
+        if (parts.size() == 3 && parts[0] == QLatin1String("keycode") && parts[2] == QLatin1String("=")) {
+            Run(QStringLiteral("xmodmap"),
+                {QStringLiteral("-e"), line.simplified() + QLatin1Char(' ') + keysyms});
+            return parts[1];
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 class TestRegistry : public QObject {
@@ -41,6 +58,11 @@ void TestRegistry::initTestCase() {
 }
 
 void TestRegistry::okStoresAccentedName() {
+    const QString key = MapOnSpareKey(QStringLiteral("igrave Igrave"));
+    QVERIFY2(!key.isEmpty(), "no spare key in the keyboard map for the accented letter");
+    const auto restore = qScopeGuard([&] {
+        Run(QStringLiteral("xmodmap"), {QStringLiteral("-e"), QStringLiteral("keycode %1 =").arg(key)});
+    });
     E2eProgram program;
     QProcess* p = program.start();
     QCOMPARE(program.waitForWindows(p).size(), 1);
