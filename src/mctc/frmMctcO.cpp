@@ -334,10 +334,9 @@ void frmMctcO::AggiornaLista(short riga) {
     // the window is not deleted until the rebuild has returned.
     QPointer<frmMctcO> self(this);
     QVector<FileAccInAttesa> elenco;
-    int ultimo = -1;
     {
         NestedLoops::Scope ciclo(*cicli_);
-        ultimo = ElencaFileAcc(stato().gCartellaAcc, elenco);
+        ElencaFileAcc(stato().gCartellaAcc, elenco);
     }
     if (!self)
         return;

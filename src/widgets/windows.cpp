@@ -105,10 +105,7 @@ private:
 // its Enter too: the focus is then not on a button, and the key goes on as before.
 class InvioSuiPulsanti : public QObject {
 public:
-    explicit InvioSuiPulsanti(QWidget* w) : QObject(w), finestra_(w) {
-        setObjectName(QStringLiteral("invioSuiPulsanti"));
-        w->installEventFilter(this);
-    }
+    explicit InvioSuiPulsanti(QWidget* w) : QObject(w), finestra_(w) { w->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -136,12 +133,7 @@ private:
 void RegistraFinestra(QWidget* window) {
     registry().removeAll(nullptr);
     registry().append(window);
-    PremiConInvio(window);
-}
-
-void PremiConInvio(QWidget* window) {
-    if (!window->findChild<InvioSuiPulsanti*>(QStringLiteral("invioSuiPulsanti"), Qt::FindDirectChildrenOnly))
-        new InvioSuiPulsanti(window);
+    new InvioSuiPulsanti(window);
 }
 
 QList<QWidget*> FinestreCaricate() {

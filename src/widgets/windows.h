@@ -7,12 +7,10 @@
 
 #include <functional>
 
-// Call from a window's constructor; the window leaves the list when it is destroyed. The window's
-// buttons also take Return and Enter from then on (PremiConInvio).
-void RegistraFinestra(QWidget* window);
+// Call once, from a window's constructor; the window leaves the list when it is destroyed. From then on
 // Return and the keypad's Enter press the window's focused push button, as Space does, also outside a
 // dialog and inside one whose default button is another; a text box keeps its own Enter.
-void PremiConInvio(QWidget* window);
+void RegistraFinestra(QWidget* window);
 // Loaded windows, oldest first.
 QList<QWidget*> FinestreCaricate();
 

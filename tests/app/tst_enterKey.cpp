@@ -36,7 +36,7 @@ namespace {
 struct Prova {
     QPointer<QWidget> controllo;
     std::function<bool()> fatto;
-    std::shared_ptr<QObject> resta;
+    std::shared_ptr<QObject> resta = {}; // what must live as long as the case
 };
 
 struct Caso {

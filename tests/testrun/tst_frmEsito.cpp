@@ -344,7 +344,8 @@ void TestFrmEsito::chiude() {
     QuandoModale<frmEsito>([&](frmEsito* w) {
         eraModale = true;
         // The focus arrives once the screen is active, which a slow run may not be yet.
-        QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; });
+        // The comparison below tells when it never arrives.
+        static_cast<void>(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
         if (QWidget* fuoco = QApplication::focusWidget())
             fuocoIniziale = fuoco->objectName();
         switch (come) {
