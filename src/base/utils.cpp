@@ -230,20 +230,28 @@ void ShownLines::add(QStringView line) {
     }
     if (line.endsWith(u"\r\n"))
         line.chop(2);
-    qsizetype keep = line.size();
-    const bool cut = keep > maxLength_;
+    // A line too long is cut in the middle: its start names the file or the key, its end what is wrong
+    // with it (" - File non disponibile"), and both stay.
+    qsizetype head = line.size(), tail = line.size();
+    const bool cut = line.size() > maxLength_;
     if (cut) {
-        keep = maxLength_ - 1;                // and the ellipsis
-        if (line[keep - 1].isHighSurrogate()) // never half a character
-            --keep;
+        const qsizetype keep = maxLength_ - 1; // and the ellipsis
+        head = (keep + 1) / 2;
+        tail = line.size() - (keep - head);
+        if (line[head - 1].isHighSurrogate()) // never half a character
+            --head;
+        if (tail < line.size() && line[tail].isLowSurrogate())
+            ++tail;
     }
     const qsizetype from = text_.size();
-    text_ += line.first(keep);
+    text_ += line.first(head);
+    if (cut) {
+        text_ += QChar(0x2026);
+        text_ += line.sliced(tail);
+    }
     for (qsizetype i = from; i < text_.size(); ++i)
         if (text_[i] == QLatin1Char('\r') || text_[i] == QLatin1Char('\n'))
             text_[i] = QLatin1Char(' ');
-    if (cut)
-        text_ += QChar(0x2026);
     text_ += u"\r\n";
     ++shown_;
 }

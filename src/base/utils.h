@@ -39,7 +39,8 @@ QString SignatureEntry(QByteArrayView name, quint64 accessTime, quint64 writeTim
 
 // The longest line a report shows. A line of a sound booking (a key of the template with its section,
 // a field message, a file path on a share) stays under 200 characters and is shown whole; a longer one
-// comes from a damaged or hostile file, whose first 200 characters tell the operator what it is.
+// comes from a damaged or hostile file, or names a file deep in a share; its start and its end tell
+// the operator what it is and what is wrong with it.
 // 200 characters wrap to four rows of the message box on the smallest screen.
 constexpr qsizetype kMaxShownLineLength = 200;
 // The most lines a report shows. A booking that lacks every key of the template (117) is listed
@@ -48,7 +49,7 @@ constexpr qsizetype kMaxShownLineLength = 200;
 constexpr qsizetype kMaxShownLines = 120;
 
 // What the operator is shown of a report of one line per fault, however many and however long the
-// lines: each line cut at `maxLength` characters, an ellipsis ending a cut line; at most `maxLines`
+// lines: each line cut to `maxLength` characters, its middle left out for an ellipsis; at most `maxLines`
 // lines, then one line telling how many more there are. The faults themselves stay in the lists the
 // report is made from; this bounds only the text shown.
 class ShownLines {

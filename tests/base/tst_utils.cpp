@@ -246,11 +246,26 @@ void TestUtils::shownLines_data() {
         << QStringList{"a", "bb\r\n"} << qsizetype(10) << qsizetype(3) << QStringLiteral("a\r\nbb\r\n");
     QTest::newRow("10 characters, whole")
         << QStringList{"0123456789"} << qsizetype(10) << qsizetype(3) << QStringLiteral("0123456789\r\n");
-    QTest::newRow("11 characters, cut") << QStringList{"0123456789A"} << qsizetype(10) << qsizetype(3)
-                                        << QStringLiteral("012345678") + e + QStringLiteral("\r\n");
-    QTest::newRow("a character of two units at the cut goes whole")
-        << QStringList{QStringLiteral("01234567") + smile + QStringLiteral("xyz")} << qsizetype(10)
-        << qsizetype(3) << QStringLiteral("01234567") + e + QStringLiteral("\r\n");
+    // A cut line keeps its start and its end, the middle giving way to the ellipsis.
+    QTest::newRow("11 characters, cut in the middle")
+        << QStringList{"0123456789A"} << qsizetype(10) << qsizetype(3)
+        << QStringLiteral("01234") + e + QStringLiteral("789A\r\n");
+    QTest::newRow("a character of two units at the start's cut goes whole")
+        << QStringList{QStringLiteral("0123") + smile + QStringLiteral("xyzAB")} << qsizetype(10)
+        << qsizetype(3) << QStringLiteral("0123") + e + QStringLiteral("yzAB\r\n");
+    QTest::newRow("a character of two units at the end's cut goes whole")
+        << QStringList{QStringLiteral("012345") + smile + QStringLiteral("abc")} << qsizetype(10)
+        << qsizetype(3) << QStringLiteral("01234") + e + QStringLiteral("abc\r\n");
+    QTest::newRow("line breaks in the kept end show as blanks")
+        << QStringList{QStringLiteral("0123456789\r\nB\r\n")} << qsizetype(10) << qsizetype(3)
+        << QStringLiteral("01234") + e + QStringLiteral("9  B\r\n");
+    // A name of a share's 1 024 bytes: the line still tells which file and what is wrong with it.
+    const QString lungo = QStringLiteral("File: /mnt/rete/ESITO/") + QString(1024, QLatin1Char('n')) +
+                          QStringLiteral(".acc - File non disponibile\r\n");
+    QTest::newRow("a long name keeps its fault")
+        << QStringList{lungo} << kMaxShownLineLength << kMaxShownLines
+        << QStringLiteral("File: /mnt/rete/ESITO/") + QString(100 - 22, QLatin1Char('n')) + e +
+               QString(99 - 27, QLatin1Char('n')) + QStringLiteral(".acc - File non disponibile\r\n");
     QTest::newRow("line breaks within a line show as blanks")
         << QStringList{QStringLiteral("[a\r\nb]"), QStringLiteral("c\nd\re\r\n")} << qsizetype(10)
         << qsizetype(3) << QStringLiteral("[a  b]\r\nc d e\r\n");
@@ -266,7 +281,8 @@ void TestUtils::shownLines_data() {
     QStringList hostile;
     for (int i = 0; i < 1000; ++i)
         hostile << QString(32767, QLatin1Char('x'));
-    const QString line = QString(kMaxShownLineLength - 1, QLatin1Char('x')) + e + QStringLiteral("\r\n");
+    const QString line = QString(kMaxShownLineLength / 2, QLatin1Char('x')) + e +
+                         QString(kMaxShownLineLength / 2 - 1, QLatin1Char('x')) + QStringLiteral("\r\n");
     QTest::newRow("1 000 lines of 32 767 characters")
         << hostile << kMaxShownLineLength << kMaxShownLines
         << line.repeated(kMaxShownLines) + e +

@@ -265,8 +265,9 @@ void TestAcceptanceVerdict::hostileBooking() {
         QVERIFY2(line.size() <= kMaxShownLineLength, qPrintable(QString::number(line.size())));
         if (whole.size() <= kMaxShownLineLength)
             QCOMPARE(line, whole);
-        else
-            QCOMPARE(line, whole.first(line.size() - 1) + QChar(0x2026));
+        else // the start and the end, with the ellipsis between them
+            QCOMPARE(line, whole.first(kMaxShownLineLength / 2) + QChar(0x2026) +
+                               whole.last(kMaxShownLineLength / 2 - 1));
     }
     QCOMPARE(shown.last(), QStringLiteral("\u2026 e altri %1 errori").arg(lines.size() - kMaxShownLines));
 }
