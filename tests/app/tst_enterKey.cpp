@@ -155,6 +155,10 @@ QList<Caso> Casi() {
                                premuti};
               }};
     c << Caso{"vehicle-data screen, text box", [] {
+                  // A valid height: a confirm pressed by the key would start the measurement.
+                  if (!ScriviIni(stato().FileIni, QStringLiteral("IMPOSTAZIONI"),
+                                 QStringLiteral("AltezzaFaro"), QStringLiteral("80")))
+                      return Prova{};
                   auto* w = Mostra(new frmMctc2);
                   auto avvio = std::make_shared<QSignalSpy>(w, &frmMctc2::Notifica);
                   return Prova{
