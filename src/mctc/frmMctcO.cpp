@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +49,15 @@ QString MostrabileNellaLista(QString nome) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             c = QLatin1Char('?');
     return nome;
+}
+
+// The entry itself, as the folder's files are read without following a link.
+FirmaFileAcc FirmaDi(const QString& file) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(file).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec),
+            qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
 }
 
 // Designed geometry, twips.
@@ -348,10 +360,8 @@ void frmMctcO::AggiornaLista(short riga) {
     lstAuto->addItems(righe);
     lstAuto->setCurrentRow(sceltoPrima.isEmpty() ? -1 : RigaDelFile(sceltoPrima));
     // Proceed only while the validated file is still waiting.
-    if (!fileValidato_.isEmpty() && RigaDelFile(NomeFile(fileValidato_)) < 0) {
-        fileValidato_.clear();
-        cmd[buttonProceed]->setEnabled(false);
-    }
+    if (!fileValidato_.isEmpty() && RigaDelFile(NomeFile(fileValidato_)) < 0)
+        RitiraValidazione();
     lstAuto->show();
     if (avevaFocus && !scaricato_)
         lstAuto->setFocus();
@@ -404,6 +414,9 @@ QString frmMctcO::LeggiTarga(const QString& file) const {
 void frmMctcO::tmrLst_Timer() {
     if (mOccupato || aggiornando_ || scaricato_)
         return;
+    // The validated file is looked at on every tick: a rewrite that keeps its write time changes
+    // nothing in the folder's signatures.
+    ValidazioneValida();
     Clessidra clessidra;
     // Nothing here throws: a folder that cannot be listed (missing, unreadable, removed meanwhile) gives
     // -1 and an empty list, and the next tick looks again.
@@ -433,6 +446,7 @@ void frmMctcO::lstAuto_Click() {
     Stato& s = stato();
     QString testo;
     short esito = verdictValid;
+    FirmaFileAcc firma;
     {
         mOccupato = true;
         Clessidra clessidra;
@@ -442,6 +456,8 @@ void frmMctcO::lstAuto_Click() {
         s.gFileAcc = s.gCartellaAcc + mFileAcc.at(riga).NomeSuDisco;
         for (tCampo& c : DescMctcO)
             c.FileOrigine = s.gFileAcc;
+        // Taken before the first read: a rewrite during the reads, or after them, differs from it.
+        firma = FirmaDi(s.gFileAcc);
         LoadValues(IniSnapshot(s.gFileAcc, kAcceptanceRules));
         esito = VerificaFileAcc(s.gFileAcc, testo);
         mOccupato = false;
@@ -449,11 +465,13 @@ void frmMctcO::lstAuto_Click() {
 
     if (esito == verdictValid) {
         fileValidato_ = s.gFileAcc;
+        firmaValidata_ = firma;
         cmd[buttonProceed]->setEnabled(true);
         cmd[buttonExit]->setEnabled(true);
         return;
     }
     fileValidato_.clear();
+    firmaValidata_ = {};
     cmd[buttonExit]->setEnabled(true);
     QPointer<frmMctcO> self(this);
     {
@@ -489,10 +507,27 @@ void frmMctcO::ColoraRighe(const QList<int>& righeErrate) {
     }
 }
 
+bool frmMctcO::ValidazioneValida() {
+    if (fileValidato_.isEmpty())
+        return false;
+    const FirmaFileAcc ora = FirmaDi(fileValidato_);
+    if (ora.dimensione >= 0 && ora == firmaValidata_)
+        return true;
+    RitiraValidazione();
+    return false;
+}
+
+void frmMctcO::RitiraValidazione() {
+    fileValidato_.clear();
+    firmaValidata_ = {};
+    cmd[buttonProceed]->setEnabled(false);
+}
+
 void frmMctcO::cmd_Click(int Index) {
     switch (Index) {
     case buttonProceed: {
-        if (fileValidato_.isEmpty())
+        // The file may have been rewritten since the last poll.
+        if (!ValidazioneValida())
             return;
         stato().gFileAcc = fileValidato_;
         auto* screen = new frmMctc2;

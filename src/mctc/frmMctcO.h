@@ -2,9 +2,10 @@
 // The acceptance inbox: the acceptance files waiting in the acceptance folder, each with its plate,
 // kept current by looking at the folder every 2 s. Picking a file shows its booking and vehicle data
 // read-only and validates it (structure, line syntax, field rules, visual checks when configured);
-// the errors go to a message box, a valid file enables proceed. Proceed opens the vehicle-data screen
-// for the validated file and closes the window; the object stays alive and passes the screen's
-// confirmation on (Notifica 4, 4).
+// the errors go to a message box, a valid file enables proceed. The network may rewrite a file after it
+// was validated: a poll, or proceed, that finds it changed withdraws the validation. Proceed opens the
+// vehicle-data screen for the validated file and closes the window; the object stays alive and passes
+// the screen's confirmation on (Notifica 4, 4).
 #include "mctc/accChecks.h"
 #include "mctc/fieldRules.h"
 #include "widgets/dataWindow.h"
@@ -27,6 +28,16 @@ struct FileAccInAttesa {
     QString NomeAcc;     // the file name without folder, in upper case
     QString Targa;       // [DatiLibrettoVeicolo] Targa, empty when missing
     QString NomeSuDisco; // the name as the folder holds it: file names are case-sensitive here
+};
+
+// An acceptance file as one look at its entry found it. Any rewrite changes its change time, and
+// nearly every one its write time or its size; the access time is left out, as reading the file for
+// its check moves it.
+struct FirmaFileAcc {
+    qint64 dimensione = -1; // -1: the entry could not be looked at
+    qint64 scritturaSec = 0, scritturaNsec = 0;
+    qint64 cambioSec = 0, cambioNsec = 0;
+    bool operator==(const FirmaFileAcc&) const = default;
 };
 
 class frmMctcO : public DataWindow<QWidget> {
@@ -61,7 +72,7 @@ public:
     QStringList mErroriVisivo;
 
     // The file that passed the last validation; proceed uses it, whatever row a later rebuild
-    // highlights. Empty when the last validation failed.
+    // highlights. Empty when the last validation failed or was withdrawn.
     QString FileValidato() const { return fileValidato_; }
 
     void cmd_Click(int Index) override;
@@ -95,9 +106,14 @@ private:
     QString LeggiTarga(const QString& file) const;
     int RigaSelezionata() const;
     void ColoraRighe(const QList<int>& righeErrate);
+    // Whether the validated file is still as its check read it; when it is not (rewritten, replaced,
+    // gone or not to be looked at) the validation is withdrawn and proceed turns off.
+    bool ValidazioneValida();
+    void RitiraValidazione();
 
     QString fileValidato_;
-    bool aggiornando_ = false; // the list is being rebuilt (events run meanwhile)
+    FirmaFileAcc firmaValidata_; // the validated file as it stood before its check read it
+    bool aggiornando_ = false;   // the list is being rebuilt (events run meanwhile)
     bool ridimensionando_ = false;
     bool scaricato_ = false;
     // Its message box and its relay (the whole measurement) run nested: the inbox outlives them.

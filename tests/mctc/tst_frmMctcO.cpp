@@ -1,6 +1,7 @@
 // The acceptance inbox offscreen: its opening state and layout, the listing (upper case, extension
-// filter, names read as they are on disk), the folder poll, choosing valid and invalid files, proceed
-// with the relay of the vehicle-data screen's confirmation, exit, and a folder full of broken files.
+// filter, names read as they are on disk), the folder poll, choosing valid and invalid files, a validated
+// file rewritten before proceed, proceed with the relay of the vehicle-data screen's confirmation, exit, and
+// a folder full of broken files.
 #define QTEST_QPA_MOUSE_HANDLING
 #include "app/frmMain.h"
 #include "base/ini.h"
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +98,19 @@ void Sposta(const QString& file, int secondi) {
     QVERIFY(f.setFileTime(t.addSecs(secondi), QFileDevice::FileModificationTime));
 }
 
+// A file rewritten in place, its last write then set to the one before moved by `secondi`. With 0 it
+// keeps its old write time to the nanosecond, so the folder's signatures see nothing; its size (and,
+// as after any write, its change time) tells the rewrite.
+void Riscrivi(const QString& file, const QByteArray& b, int secondi) {
+    const QByteArray nome = QFile::encodeName(file);
+    struct stat prima {};
+    QVERIFY(::stat(nome.constData(), &prima) == 0);
+    WriteBytes(file, b);
+    timespec tempi[2] = {{0, UTIME_OMIT}, prima.st_mtim};
+    tempi[1].tv_sec += secondi;
+    QVERIFY(::utimensat(AT_FDCWD, nome.constData(), tempi, 0) == 0);
+}
+
 } // namespace
 
 class TestFrmMctcO : public QObject {
@@ -117,6 +132,8 @@ private slots:
     void proceedUsesValidatedFile();
     void highlightFollowsFile_data();
     void highlightFollowsFile();
+    void rewriteWithdrawsValidation_data();
+    void rewriteWithdrawsValidation();
     void exitKeepsSelection();
     void menuToMeasurement();
     void relayOutlivesItsReplacement();
@@ -569,6 +586,85 @@ void TestFrmMctcO::highlightFollowsFile() {
     QVERIFY(!f->cmd[0]->isEnabled());
     QCOMPARE(f->FileValidato(), QString());
     QVERIFY(f->cmd[1]->isEnabled());
+}
+
+void TestFrmMctcO::rewriteWithdrawsValidation_data() {
+    QTest::addColumn<QByteArray>("nuovo");  // null: the file is left as it is
+    QTest::addColumn<int>("secondi");       // how far the rewrite moves the file's last write
+    QTest::addColumn<bool>("poll");         // a poll runs between the rewrite and proceed
+    QTest::addColumn<QString>("targaDopo"); // the plate once picked again; empty: refused
+    // The plate replaced by one of the same length keeps the file's size.
+    const QByteArray stessaDimensione =
+        Variante({{"Linea=1\r\n", "Linea=X\r\n"}, {"Targa=AB123CD", "Targa=ZZ999ZZ"}});
+    const QByteArray altraDimensione =
+        Variante({{"Linea=1\r\n", "Linea=X\r\n"}, {"Targa=AB123CD", "Targa=ZZ9999ZZ"}});
+    QTest::newRow("unchanged, kept across polls") << QByteArray() << 0 << true << QString();
+    QTest::newRow("time only") << stessaDimensione << 5 << true << QString();
+    QTest::newRow("size only") << altraDimensione << 0 << true << QString();
+    QTest::newRow("time and size") << altraDimensione << 5 << true << QString();
+    QTest::newRow("rewritten since the last poll") << altraDimensione << 5 << false << QString();
+    QTest::newRow("rewritten valid") << Variante({{"Targa=AB123CD", "Targa=ZZ999ZZ"}}) << 5 << true
+                                     << QStringLiteral("ZZ999ZZ");
+}
+
+void TestFrmMctcO::rewriteWithdrawsValidation() {
+    // The validated file rewritten by the network: a poll that sees it changed withdraws the
+    // validation, and so does proceed; the highlight stays, and picking the file again checks the new
+    // content. An untouched file keeps its validation however many polls pass.
+    QFETCH(QByteArray, nuovo);
+    QFETCH(int, secondi);
+    QFETCH(bool, poll);
+    QFETCH(QString, targaDopo);
+    const QString file = Acc(QStringLiteral("24031501.acc"));
+    Scrivi(QStringLiteral("24031501.acc"), Valido());
+    Scrivi(QStringLiteral("24031502.acc"), Variante({{"Targa=AB123CD", "Targa=BB222BB"}}));
+    frmMctcO* f = Apri();
+    f->tmrLst_Timer(); // the first tick after load takes the folder's signatures
+    QCOMPARE(Scegli(*f, 0), QStringList());
+    QVERIFY(f->cmd[0]->isEnabled());
+
+    if (!nuovo.isNull())
+        Riscrivi(file, nuovo, secondi);
+    if (poll) {
+        f->tmrLst_Timer();
+        f->tmrLst_Timer();
+    }
+    QCOMPARE(Selezionata(f->lstAuto), 0);
+    // Proceed stays on until a look at the file finds it rewritten.
+    const bool attivo = f->cmd[0]->isEnabled();
+    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+    if (nuovo.isNull()) {
+        QVERIFY(attivo);
+        QVERIFY(f->formMctc2b);
+        QCOMPARE(stato().gFileAcc, file);
+        QCOMPARE(f->formMctc2b->ctl->txt[3]->text(), QStringLiteral("AB123CD"));
+        return;
+    }
+    // Nothing is opened on content that was never checked.
+    if (f->formMctc2b)
+        QFAIL(qPrintable(QStringLiteral("the vehicle-data screen opened, showing plate ") +
+                         f->formMctc2b->ctl->txt[3]->text()));
+    QCOMPARE(attivo, !poll);
+    QVERIFY(f->isVisible());
+    QVERIFY(!f->cmd[0]->isEnabled());
+    QVERIFY(f->cmd[1]->isEnabled());
+    QCOMPARE(f->FileValidato(), QString());
+    QCOMPARE(Selezionata(f->lstAuto), 0);
+
+    const QStringList messaggi = Scegli(*f, 0);
+    if (targaDopo.isEmpty()) {
+        QCOMPARE(messaggi.size(), 1);
+        QVERIFY2(messaggi.first().contains(QStringLiteral("Campo:Linea - Non \u00e8 un valore valido")),
+                 qPrintable(messaggi.first()));
+        QVERIFY(!f->cmd[0]->isEnabled());
+        QCOMPARE(Casella(*f, 4)->text(), QStringLiteral("X"));
+        return;
+    }
+    QCOMPARE(messaggi, QStringList());
+    QVERIFY(f->cmd[0]->isEnabled());
+    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+    QVERIFY(f->formMctc2b);
+    QCOMPARE(f->formMctc2b->ctl->txt[3]->text(), targaDopo);
 }
 
 void TestFrmMctcO::exitKeepsSelection() {
