@@ -127,6 +127,14 @@ Presence PathPresence(const QString& percorso, QString* errore) {
     return Presence::Unknown;
 }
 
+EntryLook LookAtEntry(const QString& percorso) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(percorso).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec),
+            qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
+}
+
 ReadRules RulesFor(const QString& percorso, const QString& acceptanceFolder) {
     if (!acceptanceFolder.isEmpty() && cartellaDi(percorso) == QDir::cleanPath(acceptanceFolder))
         return kAcceptanceRules;

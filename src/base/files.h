@@ -24,6 +24,17 @@ bool EsistePercorso(const QString& percorso, int attributi);
 enum class Presence { Present, Absent, Unknown };
 Presence PathPresence(const QString& percorso, QString* errore = nullptr);
 
+// A file as one look at its entry found it, the entry itself (a link is not followed, as the
+// acceptance folder's files are read). Any rewrite changes its change time, and nearly every one its
+// write time or its size; the access time is left out, as reading the file moves it.
+struct EntryLook {
+    qint64 size = -1; // -1: the entry could not be looked at
+    qint64 writeSec = 0, writeNsec = 0;
+    qint64 changeSec = 0, changeNsec = 0;
+    bool operator==(const EntryLook&) const = default;
+};
+EntryLook LookAtEntry(const QString& percorso);
+
 // Acceptance files are a few kilobytes; a larger one is refused without being read.
 constexpr qint64 kMaxFileAcc = 1024 * 1024;
 // The settings and language files are a few kilobytes too (the shipped ones 1 to 13 KB). This bound is

@@ -19,7 +19,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,8 +31,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -49,15 +46,6 @@ QString MostrabileNellaLista(QString nome) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             c = QLatin1Char('?');
     return nome;
-}
-
-// The entry itself, as the folder's files are read without following a link.
-FirmaFileAcc FirmaDi(const QString& file) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(file).constData(), &st) != 0)
-        return {};
-    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec),
-            qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
 }
 
 // Designed geometry, twips.
@@ -446,7 +434,7 @@ void frmMctcO::lstAuto_Click() {
     Stato& s = stato();
     QString testo;
     short esito = verdictValid;
-    FirmaFileAcc firma;
+    EntryLook firma;
     {
         mOccupato = true;
         Clessidra clessidra;
@@ -457,7 +445,7 @@ void frmMctcO::lstAuto_Click() {
         for (tCampo& c : DescMctcO)
             c.FileOrigine = s.gFileAcc;
         // Taken before the first read: a rewrite during the reads, or after them, differs from it.
-        firma = FirmaDi(s.gFileAcc);
+        firma = LookAtEntry(s.gFileAcc);
         LoadValues(IniSnapshot(s.gFileAcc, kAcceptanceRules));
         esito = VerificaFileAcc(s.gFileAcc, testo);
         mOccupato = false;
@@ -510,8 +498,8 @@ void frmMctcO::ColoraRighe(const QList<int>& righeErrate) {
 bool frmMctcO::ValidazioneValida() {
     if (fileValidato_.isEmpty())
         return false;
-    const FirmaFileAcc ora = FirmaDi(fileValidato_);
-    if (ora.dimensione >= 0 && ora == firmaValidata_)
+    const EntryLook ora = LookAtEntry(fileValidato_);
+    if (ora.size >= 0 && ora == firmaValidata_)
         return true;
     RitiraValidazione();
     return false;

@@ -6,6 +6,7 @@
 // was validated: a poll, or proceed, that finds it changed withdraws the validation. Proceed opens the
 // vehicle-data screen for the validated file and closes the window; the object stays alive and passes
 // the screen's confirmation on (Notifica 4, 4).
+#include "base/files.h"
 #include "mctc/accChecks.h"
 #include "mctc/fieldRules.h"
 #include "widgets/dataWindow.h"
@@ -28,16 +29,6 @@ struct FileAccInAttesa {
     QString NomeAcc;     // the file name without folder, in upper case
     QString Targa;       // [DatiLibrettoVeicolo] Targa, empty when missing
     QString NomeSuDisco; // the name as the folder holds it: file names are case-sensitive here
-};
-
-// An acceptance file as one look at its entry found it. Any rewrite changes its change time, and
-// nearly every one its write time or its size; the access time is left out, as reading the file for
-// its check moves it.
-struct FirmaFileAcc {
-    qint64 dimensione = -1; // -1: the entry could not be looked at
-    qint64 scritturaSec = 0, scritturaNsec = 0;
-    qint64 cambioSec = 0, cambioNsec = 0;
-    bool operator==(const FirmaFileAcc&) const = default;
 };
 
 class frmMctcO : public DataWindow<QWidget> {
@@ -112,8 +103,8 @@ private:
     void RitiraValidazione();
 
     QString fileValidato_;
-    FirmaFileAcc firmaValidata_; // the validated file as it stood before its check read it
-    bool aggiornando_ = false;   // the list is being rebuilt (events run meanwhile)
+    EntryLook firmaValidata_;  // the validated file as it stood before its check read it
+    bool aggiornando_ = false; // the list is being rebuilt (events run meanwhile)
     bool ridimensionando_ = false;
     bool scaricato_ = false;
     // Its message box and its relay (the whole measurement) run nested: the inbox outlives them.
