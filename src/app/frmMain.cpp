@@ -26,11 +26,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
 
 #include <cstdlib>
+
+namespace {
+constexpr int kTxtCartellaAccNonLeggibile = 109; // MCTC text: the acceptance folder cannot be read
+} // namespace
 
 frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmMain"));
@@ -182,6 +187,12 @@ QWidget* frmMain::FinestraProva() const {
     return nullptr;
 }
 
+void frmMain::AvvisaCartellaAcc(const QString& cartella, const QString& causa) {
+    MostraMsg(kMsgConOk, kMsgModale, true, kColoreSfondo, 0,
+              TestoMctc(kTxtCartellaAccNonLeggibile) + QStringLiteral("\r\n") +
+                  QDir::toNativeSeparators(cartella) + QStringLiteral("\r\n") + causa);
+}
+
 void frmMain::AvviaProva() {
     // A test starting, or one whose windows are on screen, is the test the operator pressed for: the
     // rest of a double click reaches this window after the first press has opened the inbox, and a
@@ -202,10 +213,18 @@ void frmMain::AvviaProva() {
     // The acceptance inbox opens when acceptance mode is on and a booking waits; otherwise the
     // vehicle-data screen opens directly.
     bool inbox = false;
-    if (s.gIniFile && EsisteFile(s.gCartellaAcc, kAttrNormale)) {
-        QString folder = s.gCartellaAcc;
-        QStringList list;
-        inbox = ElencoFile(folder, QStringLiteral("*.acc"), list, false, true) >= 0;
+    if (s.gIniFile) {
+        // A folder that is not there holds no booking. One that cannot be looked up or listed (an I/O
+        // error, a stale share) may hold some: the operator learns that its bookings are out of reach,
+        // then the test goes on without them.
+        QString causa;
+        if (PathPresence(s.gCartellaAcc, &causa) == Presence::Present) {
+            QString folder = s.gCartellaAcc;
+            QStringList list;
+            inbox = ElencoFile(folder, QStringLiteral("*.acc"), list, false, true, &causa) >= 0;
+        }
+        if (!causa.isEmpty())
+            AvvisaCartellaAcc(s.gCartellaAcc, causa);
     }
     if (inbox) {
         // A new inbox replaces the previous one: only the newer inbox's relay reaches this window.

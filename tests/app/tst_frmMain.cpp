@@ -26,9 +26,18 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestFrmMain : public QObject {
     Q_OBJECT
@@ -53,6 +62,8 @@ private slots:
     void startWhileTestOnScreen_data();
     void startWhileTestOnScreen();
     void setupDoubleClick();
+    void acceptanceFolderUnreadable_data();
+    void acceptanceFolderUnreadable();
 
 private:
     ProgramFolder* dir_ = nullptr;
@@ -678,6 +689,137 @@ void TestFrmMain::setupDoubleClick() {
                             .arg(ricaptionato ? "recaptioned the menu" : "reached nobody")));
     QVERIFY2(davanti, "the setup window was left behind the menu");
     QCOMPARE(main_->cmdMnu[frmMain::menuExit]->text(), TestoMctc(frmMain::menuExit));
+}
+
+void TestFrmMain::acceptanceFolderUnreadable_data() {
+    // An acceptance folder that cannot be looked up or listed may hold bookings: the operator is told
+    // which folder and why, then the vehicle-data screen opens as when none waits. A missing folder
+    // holds none, and says nothing.
+    QTest::addColumn<QString>("guasto");
+    QTest::addColumn<int>("errore"); // the cause the operator reads; 0: no message
+    QTest::newRow("a share gone stale") << "shareLookup" << ESTALE;
+    QTest::newRow("a share whose listing fails") << "shareList" << EIO;
+    QTest::newRow("a loop of links") << "loop" << ELOOP;
+    QTest::newRow("a folder of its path is a file") << "file" << ENOTDIR;
+    QTest::newRow("a folder of its path may not be searched") << "noSearch" << EACCES;
+    QTest::newRow("found but may not be listed") << "noList" << EACCES;
+    QTest::newRow("found but no descriptor left to list it") << "noDescriptor" << EMFILE;
+    QTest::newRow("missing") << "missing" << 0;
+}
+
+void TestFrmMain::acceptanceFolderUnreadable() {
+    QFETCH(QString, guasto);
+    QFETCH(int, errore);
+    Stato& s = stato();
+    s.gIniFile = true;
+    const QString mctc = dir_->file(QStringLiteral("MCTC"));
+    const QString cartella = mctc + QStringLiteral("/DIR_FAR");
+    s.gCartellaAcc = cartella + QLatin1Char('/');
+    const QByteArray prenotazione = ReadBytes(SourceFile("tests/fixtures/24031501.acc"));
+    const bool permessi = guasto == QLatin1String("noSearch") || guasto == QLatin1String("noList");
+    if (permessi && geteuid() == 0)
+        QSKIP("root searches and lists every folder whatever its permissions: none is refused here");
+
+    // The share, mounted for its rows, goes with the test whatever its end.
+    QProcess share;
+    auto smonta = qScopeGuard([&] {
+        if (share.state() == QProcess::NotRunning)
+            return;
+        share.terminate();
+        if (!share.waitForFinished(5000)) {
+            ::umount2(QFile::encodeName(cartella).constData(), MNT_DETACH);
+            share.kill();
+            share.waitForFinished();
+        }
+    });
+    if (guasto.startsWith(QLatin1String("share"))) {
+        const QString programma = qEnvironmentVariable("LAMPAVISTA_LONG_NAME_SHARE");
+        if (programma.isEmpty())
+            QSKIP("built without libfuse3, so no share (scripts/deps.sh installs libfuse3-dev)");
+        if (!QFileInfo::exists(QStringLiteral("/dev/fuse")))
+            QSKIP("no /dev/fuse here: no FUSE share can be mounted");
+        QVERIFY(QDir().mkpath(cartella));
+        const QString contenuto = dir_->file(QStringLiteral("contenuto"));
+        WriteBytes(contenuto, prenotazione);
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("LAMPAVISTA_SHARE_FAULT"), guasto == QLatin1String("shareLookup")
+                                                                      ? QStringLiteral("lookup")
+                                                                      : QStringLiteral("list"));
+        share.setProcessEnvironment(ambiente);
+        share.start(programma, {cartella, contenuto, QStringLiteral("24031501.acc")});
+        QVERIFY2(share.waitForStarted(), qPrintable(share.errorString()));
+        while (!share.readAllStandardOutput().contains("mounted") && share.state() == QProcess::Running)
+            share.waitForReadyRead(10000);
+        if (share.state() != QProcess::Running && share.exitCode() == 3)
+            QSKIP("a FUSE share cannot be mounted here: it needs root, or fusermount3, and /dev/fuse");
+        QVERIFY2(share.state() == QProcess::Running, share.readAllStandardError().constData());
+    } else if (guasto == QLatin1String("loop")) {
+        QVERIFY(QDir().mkpath(mctc));
+        QString nonQui;
+        MakeUnreadable(cartella, guasto, {}, nonQui);
+        QVERIFY2(nonQui.isEmpty(), qPrintable(nonQui));
+    } else if (guasto == QLatin1String("file")) {
+        WriteBytes(mctc, "not a folder");
+    } else if (guasto != QLatin1String("missing")) {
+        WriteBytes(cartella + QStringLiteral("/24031501.acc"), prenotazione);
+    }
+    const QString chiusa = guasto == QLatin1String("noSearch") ? mctc : cartella;
+    if (permessi)
+        QVERIFY(::chmod(QFile::encodeName(chiusa).constData(),
+                        guasto == QLatin1String("noList") ? 0300 : 0) == 0);
+    auto riapri = qScopeGuard([&] {
+        if (permessi)
+            ::chmod(QFile::encodeName(chiusa).constData(), 0700);
+    });
+
+    // The message is taken, and the program's descriptors given back, as soon as the box shows.
+    struct rlimit descrittori {};
+    QVERIFY(::getrlimit(RLIMIT_NOFILE, &descrittori) == 0);
+    bool limitato = false;
+    QStringList messaggi;
+    QPointer<frmMsg> visto;
+    QTimer guardia;
+    guardia.setInterval(0);
+    connect(&guardia, &QTimer::timeout, this, [&] {
+        frmMsg* box = frmMsg::Corrente();
+        if (!box || !box->isVisible() || box == visto)
+            return;
+        visto = box;
+        if (limitato)
+            limitato = ::setrlimit(RLIMIT_NOFILE, &descrittori) != 0;
+        messaggi << box->Messaggio;
+        box->accept();
+    });
+    guardia.start();
+    if (guasto == QLatin1String("noDescriptor")) {
+        // The box's fonts are found and loaded beforehand: it opens with no descriptor to spare.
+        MostraMsg(kMsgATempo, kMsgNonModale, false, kColoreSfondo, 30000, TestoMctc(109) + s.gCartellaAcc);
+        QVERIFY(frmMsg::Corrente());
+        frmMsg::Corrente()->grab();
+        delete frmMsg::Corrente();
+        // Every descriptor from the lowest free one on is refused: the folder can be looked up, not opened.
+        const int libero = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        QVERIFY(libero >= 0);
+        ::close(libero);
+        struct rlimit stretto = descrittori;
+        stretto.rlim_cur = rlim_t(libero);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &stretto) == 0);
+        limitato = true;
+    }
+    QTest::mouseClick(main_->cmdMnu[frmMain::menuTest], Qt::LeftButton);
+    if (limitato)
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &descrittori) == 0);
+
+    const QStringList attesi = errore == 0
+                                   ? QStringList{}
+                                   : QStringList{TestoMctc(109) + QStringLiteral("\r\n") + s.gCartellaAcc +
+                                                 QStringLiteral("\r\n") + qt_error_string(errore)};
+    QCOMPARE(messaggi, attesi);
+    QVERIFY(errore == 0 || !TestoMctc(109).isEmpty());
+    QVERIFY(!main_->formMctcO);
+    auto* dati = qobject_cast<frmMctc2*>(main_->formMctc2.data());
+    QVERIFY(dati && dati->isVisible());
+    QCOMPARE(s.StatoCiclo, short(cicloDatiVeicolo));
 }
 
 QTEST_MAIN(TestFrmMain)
