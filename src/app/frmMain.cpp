@@ -26,11 +26,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
 
 #include <cstdlib>
+
+namespace {
+constexpr int kTxtCartellaAccNonLeggibile = 109; // MCTC text: the acceptance folder cannot be read
+} // namespace
 
 frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmMain"));
@@ -152,6 +157,15 @@ void frmMain::cmdMnu_Click(int Index) {
 }
 
 void frmMain::ApriSetup() {
+    // The setup window on screen is the one the operator pressed for: the rest of a double click
+    // reaches this window once it is open, and a second one would leave the first, still on screen,
+    // telling nobody of a language or mode it changes. It comes to the front instead, as a window
+    // manager may have raised this window over it at the click.
+    if (formSetup && formSetup->isVisible()) {
+        formSetup->raise();
+        formSetup->activateWindow();
+        return;
+    }
     // A new setup window replaces the member: only the newer window's events reach this one.
     if (formSetup)
         disconnect(formSetup, nullptr, this, nullptr);
@@ -161,9 +175,36 @@ void frmMain::ApriSetup() {
     setup->show();
 }
 
+QWidget* frmMain::FinestraProva() const {
+    // The inbox closes as it opens its vehicle-data screen, and stays to relay that screen's confirmation.
+    const auto* inbox = qobject_cast<const frmMctcO*>(formMctcO.data());
+    // The later a window comes in a test, the nearer the front it stands.
+    const QList<QWidget*> finestre = {formEsito, formComm, inbox ? inbox->formMctc2b.data() : nullptr,
+                                      formMctc2, formMctcO};
+    for (QWidget* w : finestre)
+        if (w && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void frmMain::AvvisaCartellaAcc(const QString& cartella, const QString& causa) {
+    MostraMsg(kMsgConOk, kMsgModale, true, kColoreSfondo, 0,
+              TestoMctc(kTxtCartellaAccNonLeggibile) + QStringLiteral("\r\n") +
+                  QDir::toNativeSeparators(cartella) + QStringLiteral("\r\n") + causa);
+}
+
 void frmMain::AvviaProva() {
+    // A test starting, or one whose windows are on screen, is the test the operator pressed for: the
+    // rest of a double click reaches this window after the first press has opened the inbox, and a
+    // second inbox would leave the first one, still on screen, relaying to nobody. A test on screen
+    // comes to the front instead, as a window manager may have raised this window over it at the click.
     if (avviaProvaInCorso_)
         return;
+    if (QWidget* aperta = FinestraProva()) {
+        aperta->raise();
+        aperta->activateWindow();
+        return;
+    }
     const QScopedValueRollback inCorso(avviaProvaInCorso_, true);
     EventsBeneath eventi; // the folder is listed, the inbox lists it again as it loads
     Stato& s = stato();
@@ -172,10 +213,18 @@ void frmMain::AvviaProva() {
     // The acceptance inbox opens when acceptance mode is on and a booking waits; otherwise the
     // vehicle-data screen opens directly.
     bool inbox = false;
-    if (s.gIniFile && EsisteFile(s.gCartellaAcc, kAttrNormale)) {
-        QString folder = s.gCartellaAcc;
-        QStringList list;
-        inbox = ElencoFile(folder, QStringLiteral("*.acc"), list, false, true) >= 0;
+    if (s.gIniFile) {
+        // A folder that is not there holds no booking. One that cannot be looked up or listed (an I/O
+        // error, a stale share) may hold some: the operator learns that its bookings are out of reach,
+        // then the test goes on without them.
+        QString causa;
+        if (PathPresence(s.gCartellaAcc, &causa) == Presence::Present) {
+            QString folder = s.gCartellaAcc;
+            QStringList list;
+            inbox = ElencoFile(folder, QStringLiteral("*.acc"), list, false, true, &causa) >= 0;
+        }
+        if (!causa.isEmpty())
+            AvvisaCartellaAcc(s.gCartellaAcc, causa);
     }
     if (inbox) {
         // A new inbox replaces the previous one: only the newer inbox's relay reaches this window.

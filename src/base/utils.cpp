@@ -9,6 +9,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -59,13 +60,28 @@ bool wildcardMatch(const char* mask, const char* name) {
 // the folder itself: a pipe, socket or device named like a data file would block whoever opens it, and
 // a link, whatever it points to, would lead out of the folder. A name whose bytes do not come back from
 // its decoded text is left out too: opening or deleting it by that text would reach another entry.
-QStringList regularFilesMatching(const QString& folder, const QString& mask) {
+// A folder that cannot be opened (other than one that is not there) or read to its end gives no names
+// and its cause in `error`.
+QStringList regularFilesMatching(const QString& folder, const QString& mask, QString& error) {
     QStringList names;
     DIR* dir = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
-    if (!dir)
+    if (!dir) {
+        if (errno != ENOENT)
+            error = qt_error_string(errno);
         return names;
+    }
     const QByteArray pattern = QFile::encodeName(mask);
-    while (const dirent* e = ::readdir(dir)) {
+    for (;;) {
+        // readdir tells its end from its failure only by errno.
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (!e) {
+            if (errno != 0) {
+                error = qt_error_string(errno);
+                names.clear();
+            }
+            break;
+        }
         if (!wildcardMatch(pattern.constData(), e->d_name))
             continue;
         bool regular = e->d_type == DT_REG;
@@ -148,11 +164,14 @@ bool EsisteFile(const QString& percorso, int attributi) {
 }
 
 int ElencoFile(QString& cartella, const QString& maschera, QStringList& lista, bool conPercorso,
-               bool filtraEst) {
+               bool filtraEst, QString* errore) {
     if (!cartella.endsWith(QLatin1Char('/')))
         cartella += QLatin1Char('/');
     const QString wanted = EstensioneFile(maschera).toUpper();
-    const QStringList names = regularFilesMatching(cartella, maschera);
+    QString error;
+    const QStringList names = regularFilesMatching(cartella, maschera, error);
+    if (errore)
+        *errore = error;
     lista.clear();
     int count = 0;
     for (const QString& name : names) {

@@ -17,8 +17,11 @@ bool EsisteFile(const QString& percorso, int attributi);
 // passes only when its extension equals the mask's, so "*.acc" keeps A.ACC and b.acc but not c.accx.
 // `cartella` gains a trailing "/" when it lacks one. Pending events run after each name.
 // Returns the index of the last name stored, -1 when none; the list may hold one empty element more.
+// A folder that is not there holds no names. A folder that cannot be opened or read to its end (an I/O
+// error, a stale share, a loop of links) is no empty one: no name is stored and `errore`, when given,
+// receives the cause; it is empty otherwise.
 int ElencoFile(QString& cartella, const QString& maschera, QStringList& lista, bool conPercorso,
-               bool filtraEst);
+               bool filtraEst, QString* errore = nullptr);
 QString NomeFile(const QString& percorso);
 QString EstensioneFile(const QString& nome);
 // The file name without folder, cut before its first ".".

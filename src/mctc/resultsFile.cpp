@@ -181,7 +181,13 @@ EsitoFileFar SalvaEsitoFar() {
     esito.fileFar = PercorsoFileFar(s.gFileAcc);
     esito.scritto = ScriviFileFar(s.gFileAcc, &esito.erroreScrittura);
     // The acceptance file goes only once its results are safely on disk.
-    if (esito.scritto && s.gModalita && s.StatoCiclo == cicloMisura && EsisteFile(s.gFileAcc, kAttrNormale)) {
+    if (!esito.scritto || !s.gModalita || s.StatoCiclo != cicloMisura)
+        return esito;
+    // One that cannot even be looked up (an I/O error, a stale share) may still be there, and would be
+    // measured again: it is reported as not deleted. One already gone is no fault.
+    if (PathPresence(s.gFileAcc, &esito.erroreEliminazione) == Presence::Unknown)
+        return esito;
+    if (EsisteFile(s.gFileAcc, kAttrNormale)) {
         // Only the regular file itself: a link swapped in meanwhile is neither followed nor removed.
         esito.accEliminato = EliminaFileRegolare(s.gFileAcc, &esito.erroreEliminazione);
     }

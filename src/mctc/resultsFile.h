@@ -88,7 +88,8 @@ struct EsitoFileFar {
 
 // The results file of the current acceptance file gFileAcc, when there is one; then, in local mode
 // during a measurement, the acceptance file is deleted, and only once the results file is complete:
-// when writing failed it stays where it is.
+// when writing failed it stays where it is. An acceptance file that cannot be looked up is reported as
+// not deleted, with the cause.
 EsitoFileFar SalvaEsitoFar();
 
 // The operator's messages for what SalvaEsitoFar could not do (empty when everything went well): the

@@ -25,9 +25,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestFrmMain : public QObject {
     Q_OBJECT
@@ -49,6 +59,11 @@ private slots:
     void menu4OnlyWithPassword();
     void clickWhileEventsRun_data();
     void clickWhileEventsRun();
+    void startWhileTestOnScreen_data();
+    void startWhileTestOnScreen();
+    void setupDoubleClick();
+    void acceptanceFolderUnreadable_data();
+    void acceptanceFolderUnreadable();
 
 private:
     ProgramFolder* dir_ = nullptr;
@@ -527,6 +542,284 @@ void TestFrmMain::clickWhileEventsRun() {
     QTest::mouseClick(scheda->cmd[0], Qt::LeftButton);
     QCOMPARE(s.StatoCiclo, short(cicloMisura));
     QTRY_VERIFY(!scheda);
+}
+
+namespace {
+
+// A click of the operator on `w` that waits in the queue: its press and release are handled when the
+// event loop next reaches them, whatever has opened on screen meanwhile.
+void AccodaClic(QWidget* w) {
+    const QPointF dove = QRectF(w->rect()).center();
+    const QPointF schermo = w->mapToGlobal(dove);
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, dove, schermo, Qt::LeftButton,
+                                                   Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, dove, schermo, Qt::LeftButton,
+                                                   Qt::NoButton, Qt::NoModifier));
+}
+
+// The inboxes and vehicle-data screens on screen.
+QList<QWidget*> FinestreProvaAperte() {
+    QList<QWidget*> aperte;
+    for (QWidget* w : FinestreCaricate())
+        if ((qobject_cast<frmMctcO*>(w) || qobject_cast<frmMctc2*>(w)) && w->isVisible())
+            aperte << w;
+    return aperte;
+}
+
+} // namespace
+
+void TestFrmMain::startWhileTestOnScreen_data() {
+    // What stands on screen when the rest of the operator's clicks on "Prova fari" reaches the menu: they
+    // were queued behind the first click, and are handled once its handler has returned.
+    QTest::addColumn<QString>("aperta");
+    QTest::addColumn<int>("accodati"); // clicks after the first
+    QTest::newRow("inbox, double click") << "inbox" << 1;
+    QTest::newRow("inbox, three clicks") << "inbox" << 2;
+    QTest::newRow("vehicle-data screen, double click") << "dati" << 1;
+    QTest::newRow("the inbox's vehicle-data screen") << "datiInbox" << 1;
+    // An inbox closed at its exit stays only to relay: it holds no test back.
+    QTest::newRow("inbox closed at its exit") << "inboxChiusa" << 1;
+}
+
+void TestFrmMain::startWhileTestOnScreen() {
+    // A press of "Prova fari" while the test's windows are on screen opens nothing more: the one window
+    // of the test stays, and a test confirmed from it reaches the measurement.
+    QFETCH(QString, aperta);
+    QFETCH(int, accodati);
+    Stato& s = stato();
+    dir_->write("lampavista.ini", "[IMPOSTAZIONI]\r\nLingua=it\r\nAltezzaFaro=80\r\n[MCTC]\r\nIniFile=1\r\n");
+    s.gIniFile = true;
+    s.gCartellaAcc = dir_->file("DIR_FAR/");
+    s.gModelloAcc = SourceFile("dati/ModelloAcc.acc");
+    QDir().mkpath(s.gCartellaAcc);
+    QDir().mkpath(s.PathDati);
+    if (aperta != QLatin1String("dati")) {
+        const QByteArray valido = ReadBytes(SourceFile("tests/fixtures/24031501.acc"));
+        for (int i = 1; i <= 4; ++i)
+            dir_->write(QStringLiteral("DIR_FAR/240315%1.acc").arg(i, 2, 10, QLatin1Char('0')), valido);
+    }
+    qputenv("LAMPAVISTA_COM1", dir_->file(QStringLiteral("no-instrument")).toLocal8Bit());
+    frmComm::ImpostaScalaTempo(0.01);
+    MessaggiCatturati messaggi;
+    QPushButton* prova = main_->cmdMnu[frmMain::menuTest];
+    QSignalSpy premuto(prova, &QPushButton::clicked);
+
+    AccodaClic(prova);
+    QTRY_COMPARE(premuto.count(), 1);
+    const QPointer<QWidget> prima =
+        aperta == QLatin1String("dati") ? main_->formMctc2.data() : main_->formMctcO.data();
+    QVERIFY(prima && QTest::qWaitForWindowExposed(prima));
+    // The window the operator confirms the test from.
+    QPointer<QWidget> conferma = prima;
+    auto* inbox = qobject_cast<frmMctcO*>(prima.data());
+    if (aperta == QLatin1String("datiInbox")) {
+        ScegliRiga(inbox, 0);
+        QVERIFY(inbox->cmd[frmMctcO::buttonProceed]->isEnabled());
+        QTest::mouseClick(inbox->cmd[frmMctcO::buttonProceed], Qt::LeftButton);
+        conferma = inbox->formMctc2b;
+        QVERIFY(conferma && QTest::qWaitForWindowActive(conferma));
+    } else if (aperta == QLatin1String("inboxChiusa")) {
+        QTest::mouseClick(inbox->cmd[frmMctcO::buttonExit], Qt::LeftButton);
+        QTRY_VERIFY(InboxAperte().isEmpty());
+    }
+
+    // A window manager raises the main window at the click.
+    main_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main_));
+    for (int i = 0; i < accodati; ++i)
+        AccodaClic(prova);
+    QTRY_COMPARE(premuto.count(), 1 + accodati);
+    if (aperta == QLatin1String("inboxChiusa")) {
+        // A new test: its inbox.
+        conferma = main_->formMctcO.data();
+        QVERIFY(conferma && conferma != prima && QTest::qWaitForWindowExposed(conferma));
+    }
+    const qsizetype aperte = FinestreProvaAperte().size();
+    // The test on screen is in front, not left behind the menu.
+    const bool davanti = QTest::qWaitFor([&] { return conferma && conferma->isActiveWindow(); });
+
+    AlPrimoModale<frmComm> strumento([](frmComm*) {});
+    QPointer<frmMctc2> scheda = qobject_cast<frmMctc2*>(conferma.data());
+    if (auto* daInbox = qobject_cast<frmMctcO*>(conferma.data())) {
+        ScegliRiga(daInbox, 0);
+        QVERIFY(daInbox->cmd[frmMctcO::buttonProceed]->isEnabled());
+        QTest::mouseClick(daInbox->cmd[frmMctcO::buttonProceed], Qt::LeftButton);
+        scheda = daInbox->formMctc2b;
+    }
+    QVERIFY(scheda && QTest::qWaitForWindowActive(scheda));
+    QCOMPARE(s.StatoCiclo, short(cicloDatiVeicolo));
+    QTest::mouseClick(scheda->cmd[0], Qt::LeftButton);
+    const bool misurato = s.StatoCiclo == cicloMisura && strumento.visto();
+    QVERIFY2(
+        aperte == 1 && misurato,
+        qPrintable(QStringLiteral("%1 windows of the test on screen; the test confirmed from the first %2")
+                       .arg(aperte)
+                       .arg(misurato ? "was measured" : "started nothing")));
+    QVERIFY2(davanti, "the test's window was left behind the menu");
+    QTRY_VERIFY(!scheda);
+}
+
+void TestFrmMain::setupDoubleClick() {
+    // The rest of a double click on "Setup" reaches the menu once the setup window is open: no second
+    // window opens, and a language picked in the one on screen recaptions the menu.
+    WriteBytes(stato().FileIni, "[IMPOSTAZIONI]\r\nLingua=it\r\n");
+    QDir().mkpath(stato().PathDati);
+    QPushButton* setupMenu = main_->cmdMnu[frmMain::menuSetup];
+    QSignalSpy premuto(setupMenu, &QPushButton::clicked);
+    AccodaClic(setupMenu);
+    QTRY_COMPARE(premuto.count(), 1);
+    QPointer<frmSetupO> setup = qobject_cast<frmSetupO*>(main_->formSetup.data());
+    QVERIFY(setup && QTest::qWaitForWindowExposed(setup));
+    // A window manager raises the main window at the click.
+    main_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main_));
+    AccodaClic(setupMenu);
+    QTRY_COMPARE(premuto.count(), 2);
+    int aperti = 0;
+    for (QWidget* w : FinestreCaricate())
+        aperti += qobject_cast<frmSetupO*>(w) && w->isVisible();
+    const bool davanti = QTest::qWaitFor([&] { return setup->isActiveWindow(); });
+
+    QCOMPARE(main_->cmdMnu[frmMain::menuExit]->text(), QStringLiteral("Esci"));
+    ScegliVoce(setup->ctl->cbo[setup->DescSetup[rigaLingua].IndiceCtl], 2);
+    const bool ricaptionato = main_->cmdMnu[frmMain::menuExit]->text() != QLatin1String("Esci");
+    QVERIFY2(aperti == 1 && ricaptionato,
+             qPrintable(QStringLiteral("%1 setup windows on screen; a language picked in the first %2")
+                            .arg(aperti)
+                            .arg(ricaptionato ? "recaptioned the menu" : "reached nobody")));
+    QVERIFY2(davanti, "the setup window was left behind the menu");
+    QCOMPARE(main_->cmdMnu[frmMain::menuExit]->text(), TestoMctc(frmMain::menuExit));
+}
+
+void TestFrmMain::acceptanceFolderUnreadable_data() {
+    // An acceptance folder that cannot be looked up or listed may hold bookings: the operator is told
+    // which folder and why, then the vehicle-data screen opens as when none waits. A missing folder
+    // holds none, and says nothing.
+    QTest::addColumn<QString>("guasto");
+    QTest::addColumn<int>("errore"); // the cause the operator reads; 0: no message
+    QTest::newRow("a share gone stale") << "shareLookup" << ESTALE;
+    QTest::newRow("a share whose listing fails") << "shareList" << EIO;
+    QTest::newRow("a loop of links") << "loop" << ELOOP;
+    QTest::newRow("a folder of its path is a file") << "file" << ENOTDIR;
+    QTest::newRow("a folder of its path may not be searched") << "noSearch" << EACCES;
+    QTest::newRow("found but may not be listed") << "noList" << EACCES;
+    QTest::newRow("found but no descriptor left to list it") << "noDescriptor" << EMFILE;
+    QTest::newRow("missing") << "missing" << 0;
+}
+
+void TestFrmMain::acceptanceFolderUnreadable() {
+    QFETCH(QString, guasto);
+    QFETCH(int, errore);
+    Stato& s = stato();
+    s.gIniFile = true;
+    const QString mctc = dir_->file(QStringLiteral("MCTC"));
+    const QString cartella = mctc + QStringLiteral("/DIR_FAR");
+    s.gCartellaAcc = cartella + QLatin1Char('/');
+    const QByteArray prenotazione = ReadBytes(SourceFile("tests/fixtures/24031501.acc"));
+    const bool permessi = guasto == QLatin1String("noSearch") || guasto == QLatin1String("noList");
+    if (permessi && geteuid() == 0)
+        QSKIP("root searches and lists every folder whatever its permissions: none is refused here");
+
+    // The share, mounted for its rows, goes with the test whatever its end.
+    QProcess share;
+    auto smonta = qScopeGuard([&] {
+        if (share.state() == QProcess::NotRunning)
+            return;
+        share.terminate();
+        if (!share.waitForFinished(5000)) {
+            ::umount2(QFile::encodeName(cartella).constData(), MNT_DETACH);
+            share.kill();
+            share.waitForFinished();
+        }
+    });
+    if (guasto.startsWith(QLatin1String("share"))) {
+        const QString programma = qEnvironmentVariable("LAMPAVISTA_LONG_NAME_SHARE");
+        if (programma.isEmpty())
+            QSKIP("built without libfuse3, so no share (scripts/deps.sh installs libfuse3-dev)");
+        if (!QFileInfo::exists(QStringLiteral("/dev/fuse")))
+            QSKIP("no /dev/fuse here: no FUSE share can be mounted");
+        QVERIFY(QDir().mkpath(cartella));
+        const QString contenuto = dir_->file(QStringLiteral("contenuto"));
+        WriteBytes(contenuto, prenotazione);
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("LAMPAVISTA_SHARE_FAULT"), guasto == QLatin1String("shareLookup")
+                                                                      ? QStringLiteral("lookup")
+                                                                      : QStringLiteral("list"));
+        share.setProcessEnvironment(ambiente);
+        share.start(programma, {cartella, contenuto, QStringLiteral("24031501.acc")});
+        QVERIFY2(share.waitForStarted(), qPrintable(share.errorString()));
+        while (!share.readAllStandardOutput().contains("mounted") && share.state() == QProcess::Running)
+            share.waitForReadyRead(10000);
+        if (share.state() != QProcess::Running && share.exitCode() == 3)
+            QSKIP("a FUSE share cannot be mounted here: it needs root, or fusermount3, and /dev/fuse");
+        QVERIFY2(share.state() == QProcess::Running, share.readAllStandardError().constData());
+    } else if (guasto == QLatin1String("loop")) {
+        QVERIFY(QDir().mkpath(mctc));
+        QString nonQui;
+        MakeUnreadable(cartella, guasto, {}, nonQui);
+        QVERIFY2(nonQui.isEmpty(), qPrintable(nonQui));
+    } else if (guasto == QLatin1String("file")) {
+        WriteBytes(mctc, "not a folder");
+    } else if (guasto != QLatin1String("missing")) {
+        WriteBytes(cartella + QStringLiteral("/24031501.acc"), prenotazione);
+    }
+    const QString chiusa = guasto == QLatin1String("noSearch") ? mctc : cartella;
+    if (permessi)
+        QVERIFY(::chmod(QFile::encodeName(chiusa).constData(),
+                        guasto == QLatin1String("noList") ? 0300 : 0) == 0);
+    auto riapri = qScopeGuard([&] {
+        if (permessi)
+            ::chmod(QFile::encodeName(chiusa).constData(), 0700);
+    });
+
+    // The message is taken, and the program's descriptors given back, as soon as the box shows.
+    struct rlimit descrittori {};
+    QVERIFY(::getrlimit(RLIMIT_NOFILE, &descrittori) == 0);
+    bool limitato = false;
+    QStringList messaggi;
+    QPointer<frmMsg> visto;
+    QTimer guardia;
+    guardia.setInterval(0);
+    connect(&guardia, &QTimer::timeout, this, [&] {
+        frmMsg* box = frmMsg::Corrente();
+        if (!box || !box->isVisible() || box == visto)
+            return;
+        visto = box;
+        if (limitato)
+            limitato = ::setrlimit(RLIMIT_NOFILE, &descrittori) != 0;
+        messaggi << box->Messaggio;
+        box->accept();
+    });
+    guardia.start();
+    if (guasto == QLatin1String("noDescriptor")) {
+        // The box's fonts are found and loaded beforehand: it opens with no descriptor to spare.
+        MostraMsg(kMsgATempo, kMsgNonModale, false, kColoreSfondo, 30000, TestoMctc(109) + s.gCartellaAcc);
+        QVERIFY(frmMsg::Corrente());
+        frmMsg::Corrente()->grab();
+        delete frmMsg::Corrente();
+        // Every descriptor from the lowest free one on is refused: the folder can be looked up, not opened.
+        const int libero = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        QVERIFY(libero >= 0);
+        ::close(libero);
+        struct rlimit stretto = descrittori;
+        stretto.rlim_cur = rlim_t(libero);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &stretto) == 0);
+        limitato = true;
+    }
+    QTest::mouseClick(main_->cmdMnu[frmMain::menuTest], Qt::LeftButton);
+    if (limitato)
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &descrittori) == 0);
+
+    const QStringList attesi = errore == 0
+                                   ? QStringList{}
+                                   : QStringList{TestoMctc(109) + QStringLiteral("\r\n") + s.gCartellaAcc +
+                                                 QStringLiteral("\r\n") + qt_error_string(errore)};
+    QCOMPARE(messaggi, attesi);
+    QVERIFY(errore == 0 || !TestoMctc(109).isEmpty());
+    QVERIFY(!main_->formMctcO);
+    auto* dati = qobject_cast<frmMctc2*>(main_->formMctc2.data());
+    QVERIFY(dati && dati->isVisible());
+    QCOMPARE(s.StatoCiclo, short(cicloDatiVeicolo));
 }
 
 QTEST_MAIN(TestFrmMain)

@@ -144,6 +144,7 @@ QList<Finestra> Finestre() {
         {Gen(61), QStringLiteral("\n/srv/officina/lampavista/lampavista.ini")},
         {Gen(59), QStringLiteral("\n/srv/officina/MCTC/DIR_FAR/24031501.far\nNo space left on device")},
         {Gen(60), QStringLiteral("\n/srv/officina/MCTC/DIR_FAR/24031501.acc\nPermission denied")},
+        {Mctc(109), QStringLiteral("\r\n/srv/officina/MCTC/DIR_FAR/\r\nStale file handle")},
         {Mctc(110), QStringLiteral(": \r\nSezione:[Prenotazione] - Entry: Nome - Entry Mancante\r\n")},
         {Mctc(111),
          QStringLiteral(

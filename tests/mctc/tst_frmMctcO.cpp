@@ -716,8 +716,9 @@ void TestFrmMctcO::menuToMeasurement() {
 }
 
 void TestFrmMctcO::relayOutlivesItsReplacement() {
-    // Menu button 2 pressed again while the closed inbox's relay is still running the measurement: the
-    // main window replaces that inbox and deletes it later, which waits for the relay to return.
+    // Menu button 2 pressed again while the closed inbox's relay is still running the measurement
+    // starts nothing: the test's vehicle-data screen is still on screen, and the inbox stays the one the
+    // main window listens to. Pressed once the test is over, it replaces that inbox, which goes later.
     Scrivi(QStringLiteral("24031501.acc"), Valido());
     frmMain main;
     finestre_ << &main;
@@ -729,7 +730,7 @@ void TestFrmMctcO::relayOutlivesItsReplacement() {
     connect(f, &frmMctcO::Notifica, this, [&] {
         main.cmdMnu[2]->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        vivaNelRelay = !f.isNull();
+        vivaNelRelay = !f.isNull() && main.formMctcO == f;
     });
     QCOMPARE(Scegli(*f, 0), QStringList());
     QTest::mouseClick(f->cmd[0], Qt::LeftButton);
@@ -738,6 +739,8 @@ void TestFrmMctcO::relayOutlivesItsReplacement() {
     MessaggiCatturati messaggi;
     QTest::mouseClick(scheda->cmd[0], Qt::LeftButton);
     QVERIFY(vivaNelRelay);
+    QTRY_VERIFY(!scheda);
+    main.cmdMnu[2]->click();
     QTRY_VERIFY(!f);
     QVERIFY(main.formMctcO && main.formMctcO != f);
     finestre_.removeAll(&main);

@@ -13,6 +13,8 @@
 #include <QLocale>
 #include <QTest>
 
+#include <cerrno>
+
 namespace {
 
 const QByteArray kIni = "[IMPOSTAZIONI]\r\nSimmetrico=0\r\n"
@@ -72,6 +74,8 @@ private slots:
     void senzaFileAccettazione();
     void scritturaImpossibile_data();
     void scritturaImpossibile();
+    void accettazioneDopoRisultati_data();
+    void accettazioneDopoRisultati();
 
 private:
     ProgramFolder* dir_ = nullptr;
@@ -434,6 +438,54 @@ void TestResultsFile::scritturaImpossibile() {
     QCOMPARE(QDir(QFileInfo(acc_).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"12345678.acc"});
     // The record itself is complete for the outcome screen.
     QCOMPARE(V(farEsito), QStringLiteral("R"));
+}
+
+void TestResultsFile::accettazioneDopoRisultati_data() {
+    // What stands under the acceptance file's name once the results file is written in local mode.
+    QTest::addColumn<QString>("voce");
+    QTest::addColumn<bool>("eliminato");
+    QTest::addColumn<QString>("causa"); // why it stays, as the operator reads it; empty: no message
+    QTest::newRow("the file") << "file" << true << "";
+    QTest::newRow("nothing: the network took it") << "missing" << false << "";
+    // It cannot be looked up, so it may still be there and be measured again.
+    QTest::newRow("a loop of links") << "loop" << false << qt_error_string(ELOOP);
+    QTest::newRow("a link to a booking") << "link" << false << "not a regular file";
+}
+
+void TestResultsFile::accettazioneDopoRisultati() {
+    QFETCH(QString, voce);
+    QFETCH(bool, eliminato);
+    QFETCH(QString, causa);
+    stato().gModalita = true;
+    stato().StatoCiclo = cicloMisura;
+    stato().gFileAcc = acc_;
+    const QString altrove = dir_->file(QStringLiteral("24031501.acc"));
+    if (voce != QLatin1String("file"))
+        QVERIFY(QFile::remove(acc_));
+    if (voce == QLatin1String("loop")) {
+        QString nonQui;
+        MakeUnreadable(acc_, voce, {}, nonQui);
+        QVERIFY2(nonQui.isEmpty(), qPrintable(nonQui));
+    } else if (voce == QLatin1String("link")) {
+        WriteBytes(altrove, "[Prenotazione]\r\n");
+        QVERIFY(QFile::link(altrove, acc_));
+    }
+    Compila();
+    const EsitoFileFar esito = SalvaEsitoFar();
+    QVERIFY(esito.scritto);
+    QVERIFY(QFile::exists(esito.fileFar));
+    QCOMPARE(esito.accEliminato, eliminato);
+    QCOMPARE(esito.erroreEliminazione, causa);
+    // The operator learns which file stays, and why, as for any acceptance file that could not go.
+    const QString messaggio = MessaggioEsitoFar(esito);
+    QCOMPARE(messaggio, causa.isEmpty()
+                            ? QString()
+                            : TestoGen(60) + QLatin1Char('\n') + acc_ + QLatin1Char('\n') + causa);
+    QVERIFY(!TestoGen(60).isEmpty());
+    // Nothing but the regular file itself is ever removed: links stay, a link's target is untouched.
+    QCOMPARE(QFileInfo(acc_).isSymLink(), voce == QLatin1String("loop") || voce == QLatin1String("link"));
+    if (voce == QLatin1String("link"))
+        QCOMPARE(ReadBytes(altrove), QByteArray("[Prenotazione]\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestResultsFile)

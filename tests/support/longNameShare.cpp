@@ -6,6 +6,10 @@
 //
 // Exits 3 when the folder cannot be mounted here (no /dev/fuse, no right to mount), 2 on a wrong call,
 // 0 once unmounted (SIGTERM unmounts it, and the test's end sends it).
+//
+// With LAMPAVISTA_SHARE_FAULT set, the folder fails as a share gone bad does: "lookup", every look at the
+// folder itself fails with ESTALE (a stale handle); "list", the folder is there but every listing of it
+// fails with EIO.
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
 
@@ -24,6 +28,7 @@ char** names;
 int nameCount;
 char* content;
 size_t contentSize;
+const char* fault = "";
 
 int isFile(const char* path) {
     if (path[0] != '/')
@@ -44,6 +49,8 @@ void fileStat(struct stat* st) {
 int shareGetattr(const char* path, struct stat* st, struct fuse_file_info* fi) {
     (void)fi;
     if (strcmp(path, "/") == 0) {
+        if (strcmp(fault, "lookup") == 0)
+            return -ESTALE;
         memset(st, 0, sizeof *st);
         st->st_mode = S_IFDIR | 0555;
         st->st_nlink = 2;
@@ -62,6 +69,8 @@ int shareReaddir(const char* path, void* buf, fuse_fill_dir_t fill, off_t offset
     (void)flags;
     if (strcmp(path, "/") != 0)
         return -ENOENT;
+    if (strcmp(fault, "list") == 0)
+        return -EIO;
     fill(buf, ".", nullptr, 0, fuse_fill_dir_flags(0));
     fill(buf, "..", nullptr, 0, fuse_fill_dir_flags(0));
     struct stat st;
@@ -127,6 +136,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[2]);
         return 2;
     }
+    if (const char* f = getenv("LAMPAVISTA_SHARE_FAULT"))
+        fault = f;
     names = argv + 3;
     nameCount = argc - 3;
 

@@ -14,6 +14,7 @@
 #include "widgets/fields.h"
 #include "widgets/screen.h"
 #include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -768,25 +769,22 @@ void TestFrmMctc2::menuAccettazione() {
 }
 
 void TestFrmMctc2::menuSecondoSchermo() {
-    // A second test while the first screen is open replaces the member: only the newer screen's
-    // confirmation reaches the main window.
+    // A second test while the first screen is open starts nothing: the screen on show stays the one the
+    // main window listens to, and its confirmation reaches the measurement.
     frmMain main;
     main.cmdMnu[2]->click();
-    QPointer<frmMctc2> vecchio = qobject_cast<frmMctc2*>(main.formMctc2.data());
+    QPointer<frmMctc2> f = qobject_cast<frmMctc2*>(main.formMctc2.data());
+    QVERIFY(f && f->isVisible());
     main.cmdMnu[2]->click();
-    QPointer<frmMctc2> nuovo = qobject_cast<frmMctc2*>(main.formMctc2.data());
-    QVERIFY(vecchio && nuovo && vecchio != nuovo);
+    QCOMPARE(main.formMctc2.data(), f.data());
+    for (QWidget* w : FinestreCaricate())
+        QVERIFY(w == f || !qobject_cast<frmMctc2*>(w));
 
-    vecchio->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(vecchio));
-    QTest::mouseClick(vecchio->cmd[0], Qt::LeftButton);
-    QTRY_VERIFY(!vecchio);
-    QCOMPARE(stato().StatoCiclo, short(cicloDatiVeicolo));
-
-    nuovo->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(nuovo));
-    QTest::mouseClick(nuovo->cmd[0], Qt::LeftButton);
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
     QCOMPARE(stato().StatoCiclo, short(cicloMisura));
+    QTRY_VERIFY(!f);
 }
 
 QTEST_MAIN(TestFrmMctc2)
