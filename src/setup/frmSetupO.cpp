@@ -22,7 +22,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -259,15 +258,14 @@ void frmSetupO::Form_Resize() {
         DisegnaCornice(this, ScaleX(c[0]), ScaleY(c[1]), ScaleX(c[2]), ScaleY(c[3]));
 }
 
-bool frmSetupO::Ridisegna() {
-    EventsBeneath eventi;
-    QPointer<frmSetupO> self(this);
-    QCoreApplication::processEvents();
-    if (!self)
-        return false;
+void frmSetupO::Ridisegna() {
+    // The frames widget repaints on its own update: no event pump around the drawing. A click handled
+    // in one would run the operator's Ok, and free the window, under the handler asking for the redraw.
     Form_Resize();
-    QCoreApplication::processEvents();
-    return !self.isNull();
+}
+
+bool frmSetupO::Chiusa(const QPointer<frmSetupO>& self) const {
+    return !self || unloaded();
 }
 
 void frmSetupO::Form_Click() {
@@ -339,7 +337,7 @@ void frmSetupO::cmd_Click(int Index) {
     for (int r : {rigaRisultati, rigaDati}) {
         bool annulla = false;
         txt_Validate(DescSetup[r].IndiceCtl, annulla);
-        if (!self)
+        if (Chiusa(self))
             return;
     }
     if (Index == 0) {
@@ -347,8 +345,9 @@ void frmSetupO::cmd_Click(int Index) {
     } else if (Index == 1) {
         // The periodic verification, behind the setup password and modal; the setup stays open.
         RichiediPassword(limiti().PwdSetup);
-        if (!Ridisegna())
+        if (Chiusa(self))
             return;
+        Ridisegna();
         if (EsitoPwd == dlgPwd::pwdCorretta)
             frmVerPerO::MostraModale(this);
         if (!self)
@@ -386,7 +385,7 @@ void frmSetupO::Ok() {
             break;
         }
         }
-        if (!self)
+        if (Chiusa(self))
             return;
     }
     short codice = ntfChiusura;
@@ -418,7 +417,8 @@ void frmSetupO::SalvaInSospeso() {
 
 void frmSetupO::formComm_Notifica(short& codice, const QVariant& param) {
     Q_UNUSED(param);
-    QPointer<frmSetupO> self(this);
+    if (unloaded())
+        return;
     if (codice == ntfCommOk) {
         const Misura& m = misura();
         const bool lettura = formComm && formComm->ModeService == msLeggiStrumento;
@@ -432,8 +432,7 @@ void frmSetupO::formComm_Notifica(short& codice, const QVariant& param) {
         // Not an operator's pick: no new read starts.
         ctl->cbo[DescSetup[rigaModello].IndiceCtl]->setCurrentIndex(0);
     }
-    if (self)
-        Ridisegna();
+    Ridisegna();
 }
 
 void frmSetupO::chk_Click(int Index) {
@@ -456,9 +455,11 @@ void frmSetupO::chk_Click(int Index) {
             SbloccaLimiti(false);
             return;
         }
+        QPointer<frmSetupO> self(this);
         RichiediPassword(limiti().PwdSetup);
-        if (!Ridisegna())
+        if (Chiusa(self))
             return;
+        Ridisegna();
         if (EsitoPwd == dlgPwd::pwdCorretta)
             SbloccaLimiti(true);
         else
@@ -514,7 +515,7 @@ void frmSetupO::cbo_Click(int Index) {
         s.LinguaSel = c.Valore.toUpper();
         short codice = ntfCambioLingua;
         emit Notifica(codice, QVariant(short(0)));
-        if (!self)
+        if (Chiusa(self))
             return;
         ImpostaEtichette(DescSetup, kUltimaRigaSetup, *ctl);
         // Captioning shows every labelled row; the results folder's stays hidden.
@@ -539,7 +540,7 @@ void frmSetupO::cbo_Click(int Index) {
     case rigaModello:
         if (posizione == 0) {
             AvviaScambio(msLeggiStrumento);
-            if (!self)
+            if (Chiusa(self))
                 return;
         }
         c.Valore = QString::number(posizione);
@@ -558,6 +559,8 @@ void frmSetupO::RichiediPassword(const QString& atteso) {
     auto* dlg = dlgPwd::PerAzioneProtetta(this, atteso);
     frmPwd = dlg;
     connect(dlg, &dlgPwd::PwdReady, this, &frmSetupO::frmPwd_PwdReady, Qt::DirectConnection);
+    // The window is not deleted while the dialog runs (an Ok clicked as it closes unloads it only).
+    EventsBeneath eventi;
     dlg->exec();
 }
 

@@ -255,6 +255,7 @@ void MostraMsg(short Tipo, int Modale, bool PrimoPiano, qint64 Fondo, short Inte
     box->Form_Resize();
     if (Modale == kMsgModale) {
         box->setModal(true);
+        EventsBeneath eventi;
         box->exec();
     } else {
         box->show();
