@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,8 @@
 namespace {
 
 const QString kLampavista = QStringLiteral("LAMPAVISTA");
+// MCTC text: a folder that cannot be read, followed by the folder and the cause.
+constexpr int kTxtCartellaIlleggibile = 109;
 
 // Designed sizes, twips.
 constexpr int kTxtLargh = 2895, kTxtAlto = 285;
@@ -309,6 +312,17 @@ void frmSetupO::txt_Validate(int Index, bool& Cancel) {
         }
         // The folder may be on a network share.
         Clessidra clessidra;
+        // A folder whose lookup fails for another reason than its absence (an I/O error, a share gone
+        // stale, a loop of links) may well be there: it is refused, and the operator learns which folder
+        // and why, rather than seeing it silently not stored.
+        QString causa;
+        if (!testo.isEmpty() && PathPresence(testo, &causa) == Presence::Unknown) {
+            MostraMsg(kMsgConOk, kMsgModale, true, kColoreSfondo, 0,
+                      TestoMctc(kTxtCartellaIlleggibile) + QStringLiteral("\r\n") +
+                          QDir::toNativeSeparators(testo) + QStringLiteral("\r\n") + causa);
+            Cancel = true;
+            return;
+        }
         // An existing folder is stored at once, as the data folder and as the results folder of the
         // mode the window shows; a folder that does not exist is not stored.
         if (EsisteFile(testo, kAttrCartella)) {
@@ -333,11 +347,12 @@ void frmSetupO::txt_Validate(int Index, bool& Cancel) {
 
 void frmSetupO::cmd_Click(int Index) {
     QPointer<frmSetupO> self(this);
-    // The folder rows are checked first (an existing data folder is stored there).
+    // The folder rows are checked first (an existing data folder is stored there); a data folder that
+    // cannot be looked up was reported there and keeps the window as it is.
     for (int r : {rigaRisultati, rigaDati}) {
         bool annulla = false;
         txt_Validate(DescSetup[r].IndiceCtl, annulla);
-        if (Chiusa(self))
+        if (Chiusa(self) || annulla)
             return;
     }
     if (Index == 0) {
