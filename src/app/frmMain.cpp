@@ -26,16 +26,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
 
 #include <cstdlib>
-
-namespace {
-constexpr int kTxtCartellaAccNonLeggibile = 109; // MCTC text: the acceptance folder cannot be read
-} // namespace
 
 frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmMain"));
@@ -187,12 +182,6 @@ QWidget* frmMain::FinestraProva() const {
     return nullptr;
 }
 
-void frmMain::AvvisaCartellaAcc(const QString& cartella, const QString& causa) {
-    MostraMsg(kMsgConOk, kMsgModale, true, kColoreSfondo, 0,
-              TestoMctc(kTxtCartellaAccNonLeggibile) + QStringLiteral("\r\n") +
-                  QDir::toNativeSeparators(cartella) + QStringLiteral("\r\n") + causa);
-}
-
 void frmMain::AvviaProva() {
     // A test starting, or one whose windows are on screen, is the test the operator pressed for: the
     // rest of a double click reaches this window after the first press has opened the inbox, and a
@@ -224,7 +213,7 @@ void frmMain::AvviaProva() {
             inbox = ElencoFile(folder, QStringLiteral("*.acc"), list, false, true, &causa) >= 0;
         }
         if (!causa.isEmpty())
-            AvvisaCartellaAcc(s.gCartellaAcc, causa);
+            CartellaNonLeggibile(s.gCartellaAcc, causa);
     }
     if (inbox) {
         // A new inbox replaces the previous one: only the newer inbox's relay reaches this window.

@@ -73,8 +73,6 @@ private:
     // The front window of a test on screen (the outcome screen, the instrument window, a vehicle-data
     // screen, its own or the inbox's, or the inbox); none when no test is on screen.
     QWidget* FinestraProva() const;
-    // Tells the operator that the acceptance folder cannot be read, and why.
-    void AvvisaCartellaAcc(const QString& cartella, const QString& causa);
     void MostraLogo(const QString& file);
     bool resizing_ = false;
     // A test is starting: the acceptance folder is being listed, or the inbox is loading, and events

@@ -65,6 +65,7 @@ void ImpostaPercorsiMctc(const IniSnapshot& impostazioni);
 QString TestoGen(int n);
 QString TestoMctc(int n);
 // MCTC text numbers shown by more than one window.
-constexpr int kTxtPassword = 20;         // the password dialog's title
-constexpr int kTxtAnnulla = 106;         // the cancel button
-constexpr int kTxtValoreNonValido = 108; // a value refused by a field's check
+constexpr int kTxtPassword = 20;              // the password dialog's title
+constexpr int kTxtAnnulla = 106;              // the cancel button
+constexpr int kTxtValoreNonValido = 108;      // a value refused by a field's check
+constexpr int kTxtCartellaNonLeggibile = 109; // a folder that cannot be read, then the folder and the cause

@@ -22,7 +22,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -259,15 +258,14 @@ void frmSetupO::Form_Resize() {
         DisegnaCornice(this, ScaleX(c[0]), ScaleY(c[1]), ScaleX(c[2]), ScaleY(c[3]));
 }
 
-bool frmSetupO::Ridisegna() {
-    EventsBeneath eventi;
-    QPointer<frmSetupO> self(this);
-    QCoreApplication::processEvents();
-    if (!self)
-        return false;
+void frmSetupO::Ridisegna() {
+    // The frames widget repaints on its own update: no event pump around the drawing. A click handled
+    // in one would run the operator's Ok, and free the window, under the handler asking for the redraw.
     Form_Resize();
-    QCoreApplication::processEvents();
-    return !self.isNull();
+}
+
+bool frmSetupO::Chiusa(const QPointer<frmSetupO>& self) const {
+    return !self || unloaded();
 }
 
 void frmSetupO::Form_Click() {
@@ -311,6 +309,15 @@ void frmSetupO::txt_Validate(int Index, bool& Cancel) {
         }
         // The folder may be on a network share.
         Clessidra clessidra;
+        // A folder whose lookup fails for another reason than its absence (an I/O error, a share gone
+        // stale, a loop of links) may well be there: it is refused, and the operator learns which folder
+        // and why, rather than seeing it silently not stored.
+        QString causa;
+        if (!testo.isEmpty() && PathPresence(testo, &causa) == Presence::Unknown) {
+            CartellaNonLeggibile(testo, causa);
+            Cancel = true;
+            return;
+        }
         // An existing folder is stored at once, as the data folder and as the results folder of the
         // mode the window shows; a folder that does not exist is not stored.
         if (EsisteFile(testo, kAttrCartella)) {
@@ -335,11 +342,12 @@ void frmSetupO::txt_Validate(int Index, bool& Cancel) {
 
 void frmSetupO::cmd_Click(int Index) {
     QPointer<frmSetupO> self(this);
-    // The folder rows are checked first (an existing data folder is stored there).
+    // The folder rows are checked first (an existing data folder is stored there); a data folder that
+    // cannot be looked up was reported there and keeps the window as it is.
     for (int r : {rigaRisultati, rigaDati}) {
         bool annulla = false;
         txt_Validate(DescSetup[r].IndiceCtl, annulla);
-        if (!self)
+        if (Chiusa(self) || annulla)
             return;
     }
     if (Index == 0) {
@@ -347,8 +355,9 @@ void frmSetupO::cmd_Click(int Index) {
     } else if (Index == 1) {
         // The periodic verification, behind the setup password and modal; the setup stays open.
         RichiediPassword(limiti().PwdSetup);
-        if (!Ridisegna())
+        if (Chiusa(self))
             return;
+        Ridisegna();
         if (EsitoPwd == dlgPwd::pwdCorretta)
             frmVerPerO::MostraModale(this);
         if (!self)
@@ -386,7 +395,7 @@ void frmSetupO::Ok() {
             break;
         }
         }
-        if (!self)
+        if (Chiusa(self))
             return;
     }
     short codice = ntfChiusura;
@@ -418,7 +427,8 @@ void frmSetupO::SalvaInSospeso() {
 
 void frmSetupO::formComm_Notifica(short& codice, const QVariant& param) {
     Q_UNUSED(param);
-    QPointer<frmSetupO> self(this);
+    if (unloaded())
+        return;
     if (codice == ntfCommOk) {
         const Misura& m = misura();
         const bool lettura = formComm && formComm->ModeService == msLeggiStrumento;
@@ -432,8 +442,7 @@ void frmSetupO::formComm_Notifica(short& codice, const QVariant& param) {
         // Not an operator's pick: no new read starts.
         ctl->cbo[DescSetup[rigaModello].IndiceCtl]->setCurrentIndex(0);
     }
-    if (self)
-        Ridisegna();
+    Ridisegna();
 }
 
 void frmSetupO::chk_Click(int Index) {
@@ -456,9 +465,11 @@ void frmSetupO::chk_Click(int Index) {
             SbloccaLimiti(false);
             return;
         }
+        QPointer<frmSetupO> self(this);
         RichiediPassword(limiti().PwdSetup);
-        if (!Ridisegna())
+        if (Chiusa(self))
             return;
+        Ridisegna();
         if (EsitoPwd == dlgPwd::pwdCorretta)
             SbloccaLimiti(true);
         else
@@ -514,7 +525,7 @@ void frmSetupO::cbo_Click(int Index) {
         s.LinguaSel = c.Valore.toUpper();
         short codice = ntfCambioLingua;
         emit Notifica(codice, QVariant(short(0)));
-        if (!self)
+        if (Chiusa(self))
             return;
         ImpostaEtichette(DescSetup, kUltimaRigaSetup, *ctl);
         // Captioning shows every labelled row; the results folder's stays hidden.
@@ -539,7 +550,7 @@ void frmSetupO::cbo_Click(int Index) {
     case rigaModello:
         if (posizione == 0) {
             AvviaScambio(msLeggiStrumento);
-            if (!self)
+            if (Chiusa(self))
                 return;
         }
         c.Valore = QString::number(posizione);
@@ -558,6 +569,8 @@ void frmSetupO::RichiediPassword(const QString& atteso) {
     auto* dlg = dlgPwd::PerAzioneProtetta(this, atteso);
     frmPwd = dlg;
     connect(dlg, &dlgPwd::PwdReady, this, &frmSetupO::frmPwd_PwdReady, Qt::DirectConnection);
+    // The window is not deleted while the dialog runs (an Ok clicked as it closes unloads it only).
+    EventsBeneath eventi;
     dlg->exec();
 }
 

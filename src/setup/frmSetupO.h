@@ -65,8 +65,10 @@ private:
     void AggiornaDatiStrumento();
     void AggiornaDatiStrumento(const IniSnapshot& ini);
     void RichiediPassword(const QString& atteso);
-    // Event pump, frames redrawn, event pump; false when the window went meanwhile.
-    bool Ridisegna();
+    // The frames drawn again (no event pump).
+    void Ridisegna();
+    // The window went, or unloaded, while a handler let events run (an Ok clicked as a dialog closed).
+    bool Chiusa(const QPointer<frmSetupO>& self) const;
     void Ok();
     // A new instrument window runs one exchange modal; returns when it has closed.
     void AvviaScambio(quint8 modo);

@@ -39,8 +39,9 @@ void frmVerPerO::ImpostaOrologio(std::function<QDate()> oggi) {
 }
 
 void frmVerPerO::MostraModale(QWidget* parent) {
-    // The window deletes itself when it closes.
+    // The window deletes itself when it closes; the holder beneath this modal show is not deleted meanwhile.
     auto* finestra = new frmVerPerO(parent);
+    EventsBeneath eventi;
     finestra->exec();
 }
 
@@ -150,9 +151,10 @@ bool frmVerPerO::Scambia(quint8 modo) {
     formComm = comm;
     connect(comm, &frmComm::Notifica, this, &frmVerPerO::formComm_Notifica, Qt::DirectConnection);
     comm->ModeService = modo;
-    // The result reaches formComm_Notifica before the modal show returns.
+    // The result reaches formComm_Notifica before the modal show returns. A close handled meanwhile
+    // (Cancel clicked as the exchange ended) leaves the window unloaded: nothing more is done.
     comm->exec();
-    return !self.isNull();
+    return self && !unloaded();
 }
 
 void frmVerPerO::formComm_Notifica(short& codice, const QVariant& param) {

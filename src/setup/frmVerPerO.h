@@ -60,6 +60,7 @@ private:
     void Ok();
     void ScadenzaTraUnAnno();
     void Salva();
-    // Runs one exchange in a new instrument window, modal. False when this window went meanwhile.
+    // Runs one exchange in a new instrument window, modal. False when this window went, or unloaded,
+    // meanwhile.
     bool Scambia(quint8 modo);
 };

@@ -8,6 +8,7 @@
 #include "base/campo.h"
 #include "widgets/fields.h"
 #include "widgets/icons.h"
+#include "widgets/windows.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -47,7 +48,7 @@ void FillRows(QVector<tCampo>& rows, std::span<const RowSpec> specs, const QStri
 
 // What a data window does with itself once it has closed.
 enum class OnClose {
-    Delete, // it goes (deleteLater): every opening is a fresh window
+    Delete, // it goes once no handler beneath lets events run: every opening is a fresh window
     Keep,   // it stays for its holder, which deletes it
 };
 
@@ -86,6 +87,9 @@ protected:
     // The unload, once: the created controls go (ScaricaControlli), then the window's own unloadMore.
     void Form_Unload();
     virtual void unloadMore() {}
+    // The window has unloaded. A handler that let events run (a modal dialog, an exchange) finds the
+    // window unloaded, not deleted, when a click handled meanwhile closed it: it stops there.
+    bool unloaded() const { return unloaded_; }
 
     int lastRow() const { return lastRow_; }
 
@@ -130,7 +134,7 @@ private:
         gone_ = true;
         Form_Unload();
         if (first && onClose_ == OnClose::Delete)
-            this->deleteLater();
+            EventsBeneath::deleteWhenNoneRuns(this);
     }
 
     OnClose onClose_;

@@ -5,6 +5,7 @@
 #include "base/state.h"
 #include "widgets/frmMsg.h"
 #include "widgets/twips.h"
+#include "widgets/windows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -273,8 +274,13 @@ bool Controlli::Convalida(QLineEdit* box) {
     if (!self)
         return false;
     convalidando_ = false;
-    if (!guard)
+    // A box the window's unload removed meanwhile (a click handled while the check's message showed)
+    // keeps no focus.
+    if (!guard || !txt.contains(box)) {
+        if (corrente_ == box)
+            corrente_ = nullptr;
         return true;
+    }
     if (Cancel) {
         // The focus stays in (or goes straight back to) the refused box. A message box the check
         // showed may have left no window active where no window manager hands activation back.
@@ -532,11 +538,13 @@ void ImpostaEtichette(QVector<tCampo>& campi, int ultimo, Controlli& frm) {
 }
 
 void ScaricaControlli(Controlli& frm) {
+    // A removed control may be the one whose event or signal a handler beneath is still delivering (the
+    // list whose pick opened an exchange): it goes once that handler has returned.
     const auto rimuovi = [](auto& array) {
         while (array.size() > 1) {
             QWidget* w = array.takeLast();
             w->hide();
-            w->deleteLater();
+            EventsBeneath::deleteWhenNoneRuns(w);
         }
     };
     rimuovi(frm.txt);

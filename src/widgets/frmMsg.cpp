@@ -255,6 +255,7 @@ void MostraMsg(short Tipo, int Modale, bool PrimoPiano, qint64 Fondo, short Inte
     box->Form_Resize();
     if (Modale == kMsgModale) {
         box->setModal(true);
+        EventsBeneath eventi;
         box->exec();
     } else {
         box->show();
@@ -271,6 +272,12 @@ bool WriteIniOrWarn(const QString& file, const QString& sezione, const QString& 
                   QDir::toNativeSeparators(file) + QStringLiteral("\r\n[") + sezione + QStringLiteral("] ") +
                   chiave + QStringLiteral("\r\n") + causa);
     return false;
+}
+
+void CartellaNonLeggibile(const QString& cartella, const QString& causa) {
+    MostraMsg(kMsgConOk, kMsgModale, true, kColoreSfondo, 0,
+              TestoMctc(kTxtCartellaNonLeggibile) + QStringLiteral("\r\n") +
+                  QDir::toNativeSeparators(cartella) + QStringLiteral("\r\n") + causa);
 }
 
 bool AnsiOrWarn(const QString& testo) {

@@ -62,6 +62,10 @@ void MostraMsg(short Tipo, int Modale, bool PrimoPiano, qint64 Fondo, short Inte
 bool WriteIniOrWarn(const QString& file, const QString& sezione, const QString& chiave,
                     const QString& valore);
 
+// Tells the operator, in a message box with the OK button, that a folder cannot be read: an MCTC text,
+// the folder and the cause (a stale share, an I/O error, a loop of links).
+void CartellaNonLeggibile(const QString& cartella, const QString& causa);
+
 // Whether text the operator typed can be kept: the settings file is Windows-1252, and what it holds
 // goes on to the instrument, the results file and the report, where a character it cannot hold would
 // arrive as "?". Such characters are refused: the operator is told which, in a message box that closes

@@ -3,9 +3,7 @@
 #include "base/state.h"
 #include "widgets/windows.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QPointer>
 
 #include <cmath>
 
@@ -36,13 +34,8 @@ void RidisegnaCornici(QWidget* finestra, bool& inCorso, const std::function<void
     if (inCorso)
         return;
     inCorso = true;
-    QPointer<QWidget> self(finestra);
-    {
-        EventsBeneath eventi;
-        QCoreApplication::processEvents();
-    }
-    if (!self)
-        return;
+    // No event pump first: the frames widget repaints on its own update, and a click handled here would
+    // close (and free) the window under its own resize handler.
     CancellaCornici(finestra);
     disegna();
     inCorso = false;

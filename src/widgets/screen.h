@@ -23,8 +23,8 @@ public:
     Clessidra& operator=(const Clessidra&) = delete;
 };
 
-// A window's frames redrawn after a resize: pending events run first (so the new size has settled),
-// then the frames are cleared and `disegna` draws them again. `inCorso` (a member of the window)
-// keeps a resize arriving meanwhile from starting a second redraw. When the window is destroyed while
-// the events run, nothing more is done.
+// A window's frames redrawn after a resize: the frames are cleared and `disegna` draws them again; the
+// frames widget repaints them with the window. No events run here: the handler is the window's own
+// resize, which a click handled meanwhile could close the window under. `inCorso` (a member of the
+// window) keeps a resize raised by the drawing itself from starting a second redraw.
 void RidisegnaCornici(QWidget* finestra, bool& inCorso, const std::function<void()>& disegna);

@@ -226,6 +226,15 @@ EventsBeneath::~EventsBeneath() {
         callQueued(w);
 }
 
+void EventsBeneath::deleteWhenNoneRuns(QObject* object) {
+    if (!running()) {
+        object->deleteLater();
+        return;
+    }
+    // Asked again when the last has returned: by then another may have started.
+    whenNoneRuns(object, [object] { deleteWhenNoneRuns(object); });
+}
+
 bool EventsBeneath::running() {
     return eventsDepth() > 0;
 }

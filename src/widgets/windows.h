@@ -37,7 +37,8 @@ void MisuraSchermo();
 // A handler that lets events run beneath it (the event pump, a modal window, a listing of the acceptance
 // folder) has its frames on the stack while they run: an operator's click handled there must not delete
 // a window under it. Put one around each such call; the main window's close, which deletes every loaded
-// window, waits until the last has returned.
+// window, waits until the last has returned, and so does the deletion of an unloaded data window and of
+// the controls its unload removes.
 class EventsBeneath {
 public:
     EventsBeneath();
@@ -49,6 +50,11 @@ public:
     // Calls `then` from the event loop once none runs (at once when none does); dropped if `context`
     // has gone by then.
     static void whenNoneRuns(QObject* context, std::function<void()> then);
+    // Deletes `object` later, as deleteLater does, but only once none runs. A deleteLater issued while
+    // one runs is carried out by the next pass of the nested loop, with the handler beneath still on the
+    // stack: a window closed by a click handled inside a modal dialog of its own, or the combo box whose
+    // pick opened that dialog, would be freed before its handler returns to it.
+    static void deleteWhenNoneRuns(QObject* object);
 };
 
 // The nested event loops that belong to a window: its own modal show, a message box it opened, a

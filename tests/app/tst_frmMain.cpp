@@ -397,10 +397,11 @@ void TestFrmMain::clickWhileEventsRun_data() {
         {"inbox poll lists, Exit", "inboxPoll", "exit"},
         // The closed inbox is replaced and deleted later: not under its own listing.
         {"inbox poll lists, its exit then test again", "inboxPoll", "inboxExit test"},
-        {"inbox redraws after its message, Exit", "inboxFrames", "exit"},
+        // The redraw after the message lets no events run; the message's own loop does.
+        {"inbox shows its message, Exit", "inboxFrames", "exit"},
         {"about box closed, Exit", "about", "exit"},
         {"measurement ended, Exit", "measurementEnd", "exit"},
-        {"setup redraws on a click, Exit", "setup", "exit"},
+        {"setup redraws on a click (no events run), Exit after it", "setup", "exit"},
     };
     for (const auto& c : casi)
         QTest::newRow(c[0]) << QString::fromLatin1(c[1]) << QString::fromLatin1(c[2]);
@@ -438,12 +439,12 @@ void TestFrmMain::clickWhileEventsRun() {
     }
 
     // The windows open when the click is handled, which must outlive the handler beneath it (one that
-    // has closed itself may go once its own handlers are done).
+    // has closed itself may go once its own handlers are done, as an answered message does).
     QList<QPointer<QWidget>> vive;
     auto clicca = [&] {
         vive = {main};
         for (QWidget* w : FinestreCaricate())
-            if (w->isVisible())
+            if (w->isVisible() && !qobject_cast<frmMsg*>(w))
                 vive << w;
         for (const QString& c : clic.split(QLatin1Char(' '))) {
             QWidget* bottone = c == QLatin1String("exit")   ? main->cmdMnu[frmMain::menuExit]
@@ -478,7 +479,11 @@ void TestFrmMain::clickWhileEventsRun() {
         quando = [&] { return inbox && !inbox->lstAuto->isVisible(); };
         gestore = [&] { inbox->tmrLst_Timer(); };
     } else if (dove == QLatin1String("inboxFrames")) {
-        quando = [&] { return messaggi.testi.size() == 1 && !QApplication::activeModalWidget(); };
+        // While the message shows, or once it is answered with the inbox's handler still beneath.
+        quando = [&] {
+            return (frmMsg::Corrente() && frmMsg::Corrente()->isVisible()) ||
+                   (messaggi.testi.size() == 1 && EventsBeneath::running());
+        };
         gestore = [&] { ScegliRiga(inbox, inbox->lstAuto->count() - 1); };
     } else if (dove == QLatin1String("about")) {
         quando = [&] {
@@ -514,7 +519,12 @@ void TestFrmMain::clickWhileEventsRun() {
 
     AlMomento momento(quando, clicca);
     gestore();
-    QVERIFY2(momento.fatto(), "the click was not handled beneath the handler");
+    // The setup window's redraw lets no events run: the Exit queued behind its click is handled once
+    // the handler has returned.
+    if (dove == QLatin1String("setup"))
+        QVERIFY2(!momento.fatto(), "the click was handled beneath the setup window's redraw");
+    else
+        QVERIFY2(momento.fatto(), "the click was not handled beneath the handler");
     for (const QPointer<QWidget>& w : std::as_const(vive))
         QVERIFY2(w, "a window went while a handler beneath the click still ran");
 

@@ -32,6 +32,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cerrno>
+
 namespace {
 
 const QByteArray kIni =
@@ -524,12 +526,22 @@ void TestFrmSetupO::cartellaDati_data() {
     QTest::addColumn<bool>("passaALocale"); // the mode row switched to local before
     QTest::addColumn<QString>("chiaveDati");
     QTest::addColumn<QString>("chiaveRisultati");
+    // What stands where the folder is typed, when its lookup fails for another reason than absence:
+    // "loop" (a loop of links), "file" (a regular file); and whether the operator leaves the box by
+    // clicking Ok rather than by Tab.
+    QTest::addColumn<QString>("guasto");
+    QTest::addColumn<bool>("conOk");
     QTest::newRow("existing, no separator, network") << "acc" << false << true << false << "ReteDati"
-                                                     << "ReteRisultati";
+                                                     << "ReteRisultati" << QString() << false;
     QTest::newRow("existing, separator, switched to local") << "acc" << true << true << true << "DirDati"
-                                                            << "DirRisultati";
+                                                            << "DirRisultati" << QString() << false;
     QTest::newRow("missing folder") << "nowhere" << false << false << false << "ReteDati"
-                                    << "ReteRisultati";
+                                    << "ReteRisultati" << QString() << false;
+    for (const char* guasto : {"loop", "file"})
+        for (bool conOk : {false, true})
+            QTest::addRow("lookup fails (%s), %s", guasto, conOk ? "Ok" : "Tab")
+                << "guasto" << false << false << false << "ReteDati"
+                << "ReteRisultati" << QString::fromLatin1(guasto) << conOk;
 }
 
 void TestFrmSetupO::cartellaDati() {
@@ -539,10 +551,46 @@ void TestFrmSetupO::cartellaDati() {
     QFETCH(bool, passaALocale);
     QFETCH(QString, chiaveDati);
     QFETCH(QString, chiaveRisultati);
+    QFETCH(QString, guasto);
+    QFETCH(bool, conOk);
     const QString percorso = folder_->file(cartella);
     if (esiste)
         QVERIFY(QDir().mkpath(percorso));
+    int errore = 0; // the lookup's failure
+    if (guasto == QLatin1String("loop")) {
+        QString nonQui;
+        MakeUnreadable(percorso, guasto, {}, nonQui);
+        QVERIFY2(nonQui.isEmpty(), qPrintable(nonQui));
+        errore = ELOOP;
+    } else if (guasto == QLatin1String("file")) {
+        folder_->write(cartella, "not a folder");
+        errore = ENOTDIR;
+    }
     MessaggiCatturati messaggi;
+    const QByteArray prima = folder_->read("lampavista.ini");
+    if (errore != 0) {
+        // Refused as a value is: the operator learns the folder and the cause, the box keeps the focus
+        // and the text, nothing is stored and Ok does not close the window.
+        QPointer<frmSetupO> w = new frmSetupO;
+        w->show();
+        QLineEdit* box = Casella(*w, rigaDati);
+        QVERIFY(DaiFuoco(box));
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, percorso);
+        if (conOk)
+            QTest::mouseClick(w->cmd[0], Qt::LeftButton);
+        else
+            QTest::keyClick(box, Qt::Key_Tab);
+        QTRY_COMPARE(messaggi.testi,
+                     QStringList{TestoMctc(109) + "\r\n" + percorso + "/\r\n" + qt_error_string(errore)});
+        QVERIFY(w && w->isVisible());
+        QTRY_VERIFY(box->hasFocus());
+        QCOMPARE(box->text(), percorso + "/");
+        QVERIFY(!w->DescSetup[rigaDati].Modificato);
+        QCOMPARE(folder_->read("lampavista.ini"), prima);
+        return;
+    }
     frmSetupO f;
     f.show();
     if (passaALocale) {
@@ -551,7 +599,6 @@ void TestFrmSetupO::cartellaDati() {
         QCOMPARE(Casella(f, rigaDati)->text(), QStringLiteral("/locale/dati/"));
         QCOMPARE(f.DescSetup[rigaRisultati].Valore, QStringLiteral("/locale/ris/"));
     }
-    const QByteArray prima = folder_->read("lampavista.ini");
     Lascia(f, rigaDati, barra ? percorso + "/" : percorso);
     QCOMPARE(Casella(f, rigaDati)->text(), percorso + "/");
     QVERIFY(f.DescSetup[rigaDati].Modificato);

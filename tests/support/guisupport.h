@@ -26,11 +26,14 @@ inline void ImpostaFinestraDati() {
     CaricaLingua(s.FileLingueMctc, s.LinguaSel, 159, s.strLinguaMctc);
 }
 
-// Every window left open by a test goes; a dialog owned by a window goes with it.
+// Every window left open by a test goes; a dialog owned by a window goes with it, and so does the
+// popup list of a combo box, which must never go before its combo box (hiding the combo box would reach
+// the freed popup).
 inline void ChiudiFinestre() {
     QList<QPointer<QWidget>> finestre;
     for (QWidget* w : QApplication::topLevelWidgets())
-        finestre << w;
+        if (!w->parentWidget())
+            finestre << w;
     for (const QPointer<QWidget>& w : finestre)
         delete w.data();
 }

@@ -125,8 +125,7 @@ void TestFrmEsito::init() {
 }
 
 void TestFrmEsito::cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        delete w;
+    ChiudiFinestre();
     QLocale::setDefault(QLocale::c());
 }
 

@@ -237,8 +237,7 @@ void TestFrmMctc2::init() {
 }
 
 void TestFrmMctc2::cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        delete w;
+    ChiudiFinestre();
     QLocale::setDefault(QLocale::c());
     frmComm::ImpostaScalaTempo(1.0);
 }
