@@ -66,9 +66,25 @@ private slots:
     void acceptanceFolderUnreadable();
 
 private:
+    // Acceptance files on, a valid height stored, and `prenotazioni` copies of a valid booking waiting.
+    void ModoAccettazione(int prenotazioni);
+
     ProgramFolder* dir_ = nullptr;
     QPointer<frmMain> main_;
 };
+
+void TestFrmMain::ModoAccettazione(int prenotazioni) {
+    Stato& s = stato();
+    dir_->write("lampavista.ini", "[IMPOSTAZIONI]\r\nLingua=it\r\nAltezzaFaro=80\r\n[MCTC]\r\nIniFile=1\r\n");
+    s.gIniFile = true;
+    s.gCartellaAcc = dir_->file("DIR_FAR/");
+    s.gModelloAcc = SourceFile("dati/ModelloAcc.acc");
+    QDir().mkpath(s.gCartellaAcc);
+    QDir().mkpath(s.PathDati);
+    const QByteArray valido = ReadBytes(SourceFile("tests/fixtures/24031501.acc"));
+    for (int i = 1; i <= prenotazioni; ++i)
+        dir_->write(QStringLiteral("DIR_FAR/240315%1.acc").arg(i, 2, 10, QLatin1Char('0')), valido);
+}
 
 void TestFrmMain::init() {
     ResetSharedState();
@@ -414,15 +430,8 @@ void TestFrmMain::clickWhileEventsRun() {
     QFETCH(QString, dove);
     QFETCH(QString, clic);
     Stato& s = stato();
-    dir_->write("lampavista.ini", "[IMPOSTAZIONI]\r\nLingua=it\r\nAltezzaFaro=80\r\n[MCTC]\r\nIniFile=1\r\n");
-    s.gIniFile = true;
-    s.gCartellaAcc = dir_->file("DIR_FAR/");
-    s.gModelloAcc = SourceFile("dati/ModelloAcc.acc");
-    QDir().mkpath(s.PathDati);
-    const QByteArray valido = ReadBytes(SourceFile("tests/fixtures/24031501.acc"));
     // Enough names that the listings pump events many times.
-    for (int i = 1; i <= 40; ++i)
-        dir_->write(QStringLiteral("DIR_FAR/240315%1.acc").arg(i, 2, 10, QLatin1Char('0')), valido);
+    ModoAccettazione(40);
     dir_->write("DIR_FAR/24031599.acc", "[Prenotazione]\r\n");
     qputenv("LAMPAVISTA_COM1", dir_->file(QStringLiteral("no-instrument")).toLocal8Bit());
     frmComm::ImpostaScalaTempo(0.01);
@@ -597,17 +606,7 @@ void TestFrmMain::startWhileTestOnScreen() {
     QFETCH(QString, aperta);
     QFETCH(int, accodati);
     Stato& s = stato();
-    dir_->write("lampavista.ini", "[IMPOSTAZIONI]\r\nLingua=it\r\nAltezzaFaro=80\r\n[MCTC]\r\nIniFile=1\r\n");
-    s.gIniFile = true;
-    s.gCartellaAcc = dir_->file("DIR_FAR/");
-    s.gModelloAcc = SourceFile("dati/ModelloAcc.acc");
-    QDir().mkpath(s.gCartellaAcc);
-    QDir().mkpath(s.PathDati);
-    if (aperta != QLatin1String("dati")) {
-        const QByteArray valido = ReadBytes(SourceFile("tests/fixtures/24031501.acc"));
-        for (int i = 1; i <= 4; ++i)
-            dir_->write(QStringLiteral("DIR_FAR/240315%1.acc").arg(i, 2, 10, QLatin1Char('0')), valido);
-    }
+    ModoAccettazione(aperta == QLatin1String("dati") ? 0 : 4);
     qputenv("LAMPAVISTA_COM1", dir_->file(QStringLiteral("no-instrument")).toLocal8Bit());
     frmComm::ImpostaScalaTempo(0.01);
     MessaggiCatturati messaggi;
