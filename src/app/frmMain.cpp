@@ -32,6 +32,16 @@
 
 #include <cstdlib>
 
+namespace {
+
+// A window already on screen, brought in front of the menu a window manager may have raised over it.
+void PortaDavanti(QWidget* finestra) {
+    finestra->raise();
+    finestra->activateWindow();
+}
+
+} // namespace
+
 frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -157,8 +167,7 @@ void frmMain::ApriSetup() {
     // telling nobody of a language or mode it changes. It comes to the front instead, as a window
     // manager may have raised this window over it at the click.
     if (formSetup && formSetup->isVisible()) {
-        formSetup->raise();
-        formSetup->activateWindow();
+        PortaDavanti(formSetup);
         return;
     }
     // A new setup window replaces the member: only the newer window's events reach this one.
@@ -190,8 +199,7 @@ void frmMain::AvviaProva() {
     if (avviaProvaInCorso_)
         return;
     if (QWidget* aperta = FinestraProva()) {
-        aperta->raise();
-        aperta->activateWindow();
+        PortaDavanti(aperta);
         return;
     }
     const QScopedValueRollback inCorso(avviaProvaInCorso_, true);

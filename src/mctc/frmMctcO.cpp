@@ -301,11 +301,10 @@ void frmMctcO::ImpostaCampi() {
 }
 
 void frmMctcO::Form_Resize() {
-    RidisegnaCornici(this, ridimensionando_, [this] {
-        DisegnaCornice(this, ScaleX(100), ScaleY(200), ScaleX(7000), ScaleY(2500));
-        DisegnaCornice(this, ScaleX(100), ScaleY(2700), ScaleX(7000), ScaleY(9500));
-        DisegnaCornice(this, ScaleX(8000), ScaleY(500), ScaleX(15000), ScaleY(10800));
-    });
+    CancellaCornici(this);
+    DisegnaCornice(this, ScaleX(100), ScaleY(200), ScaleX(7000), ScaleY(2500));
+    DisegnaCornice(this, ScaleX(100), ScaleY(2700), ScaleX(7000), ScaleY(9500));
+    DisegnaCornice(this, ScaleX(8000), ScaleY(500), ScaleX(15000), ScaleY(10800));
 }
 
 void frmMctcO::resizeEvent(QResizeEvent* event) {

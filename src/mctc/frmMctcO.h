@@ -105,7 +105,6 @@ private:
     QString fileValidato_;
     EntryLook firmaValidata_;  // the validated file as it stood before its check read it
     bool aggiornando_ = false; // the list is being rebuilt (events run meanwhile)
-    bool ridimensionando_ = false;
     bool scaricato_ = false;
     // Its message box and its relay (the whole measurement) run nested: the inbox outlives them.
     NestedLoops* cicli_ = nullptr;

@@ -258,18 +258,14 @@ void frmSetupO::Form_Resize() {
         DisegnaCornice(this, ScaleX(c[0]), ScaleY(c[1]), ScaleX(c[2]), ScaleY(c[3]));
 }
 
-void frmSetupO::Ridisegna() {
-    // The frames widget repaints on its own update: no event pump around the drawing. A click handled
-    // in one would run the operator's Ok, and free the window, under the handler asking for the redraw.
-    Form_Resize();
-}
-
 bool frmSetupO::Chiusa(const QPointer<frmSetupO>& self) const {
     return !self || unloaded();
 }
 
 void frmSetupO::Form_Click() {
-    Ridisegna();
+    // The frames widget repaints on its own update: no event pump around the drawing. A click handled
+    // in one would run the operator's Ok, and free the window, under the handler still running.
+    Form_Resize();
 }
 
 void frmSetupO::resizeEvent(QResizeEvent* event) {
@@ -357,7 +353,7 @@ void frmSetupO::cmd_Click(int Index) {
         RichiediPassword(limiti().PwdSetup);
         if (Chiusa(self))
             return;
-        Ridisegna();
+        Form_Resize();
         if (EsitoPwd == dlgPwd::pwdCorretta)
             frmVerPerO::MostraModale(this);
         if (!self)
@@ -442,7 +438,7 @@ void frmSetupO::formComm_Notifica(short& codice, const QVariant& param) {
         // Not an operator's pick: no new read starts.
         ctl->cbo[DescSetup[rigaModello].IndiceCtl]->setCurrentIndex(0);
     }
-    Ridisegna();
+    Form_Resize();
 }
 
 void frmSetupO::chk_Click(int Index) {
@@ -469,7 +465,7 @@ void frmSetupO::chk_Click(int Index) {
         RichiediPassword(limiti().PwdSetup);
         if (Chiusa(self))
             return;
-        Ridisegna();
+        Form_Resize();
         if (EsitoPwd == dlgPwd::pwdCorretta)
             SbloccaLimiti(true);
         else
@@ -562,7 +558,7 @@ void frmSetupO::cbo_Click(int Index) {
     default:
         break;
     }
-    Ridisegna();
+    Form_Resize();
 }
 
 void frmSetupO::RichiediPassword(const QString& atteso) {

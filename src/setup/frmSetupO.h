@@ -65,8 +65,6 @@ private:
     void AggiornaDatiStrumento();
     void AggiornaDatiStrumento(const IniSnapshot& ini);
     void RichiediPassword(const QString& atteso);
-    // The frames drawn again (no event pump).
-    void Ridisegna();
     // The window went, or unloaded, while a handler let events run (an Ok clicked as a dialog closed).
     bool Chiusa(const QPointer<frmSetupO>& self) const;
     void Ok();

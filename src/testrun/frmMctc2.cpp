@@ -214,10 +214,9 @@ void frmMctc2::MostraFaro(bool simmetrico) {
 }
 
 void frmMctc2::Form_Resize() {
-    RidisegnaCornici(this, ridimensionando_, [this] {
-        DisegnaCornice(this, ScaleX(100), ScaleY(2000), ScaleX(7000), ScaleY(4500));
-        DisegnaCornice(this, ScaleX(7500), ScaleY(2000), ScaleX(15000), ScaleY(4500));
-    });
+    CancellaCornici(this);
+    DisegnaCornice(this, ScaleX(100), ScaleY(2000), ScaleX(7000), ScaleY(4500));
+    DisegnaCornice(this, ScaleX(7500), ScaleY(2000), ScaleX(15000), ScaleY(4500));
 }
 
 void frmMctc2::resizeEvent(QResizeEvent* event) {

@@ -43,6 +43,4 @@ private:
     void Form_Resize();
     void Conferma();
     void MostraFaro(bool simmetrico);
-
-    bool ridimensionando_ = false;
 };

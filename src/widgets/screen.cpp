@@ -1,8 +1,8 @@
 #include "widgets/screen.h"
 
 #include "base/state.h"
-#include "widgets/windows.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 
 #include <cmath>
@@ -28,15 +28,4 @@ Clessidra::Clessidra() {
 
 Clessidra::~Clessidra() {
     QGuiApplication::restoreOverrideCursor();
-}
-
-void RidisegnaCornici(QWidget* finestra, bool& inCorso, const std::function<void()>& disegna) {
-    if (inCorso)
-        return;
-    inCorso = true;
-    // No event pump first: the frames widget repaints on its own update, and a click handled here would
-    // close (and free) the window under its own resize handler.
-    CancellaCornici(finestra);
-    disegna();
-    inCorso = false;
 }
