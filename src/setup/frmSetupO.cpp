@@ -306,17 +306,16 @@ void frmSetupO::txt_Validate(int Index, bool& Cancel) {
         // The folder may be on a network share.
         Clessidra clessidra;
         // A folder whose lookup fails for another reason than its absence (an I/O error, a share gone
-        // stale, a loop of links) may well be there: it is refused, and the operator learns which folder
-        // and why, rather than seeing it silently not stored.
+        // stale, a loop of links) is a fact about the share, not a value the operator can correct: he
+        // learns which folder and why, once, and it is then taken as a folder that is not there. A locked
+        // row is not checked, as a locked parameter is not: the operator could not change it.
         QString causa;
         if (!testo.isEmpty() && PathPresence(testo, &causa) == Presence::Unknown) {
-            CartellaNonLeggibile(testo, causa);
-            Cancel = true;
-            return;
-        }
-        // An existing folder is stored at once, as the data folder and as the results folder of the
-        // mode the window shows; a folder that does not exist is not stored.
-        if (EsisteFile(testo, kAttrCartella)) {
+            if (DescSetup[r].Modificabile && PrimaVolta(QStringLiteral("folder\n") + testo + causa))
+                CartellaNonLeggibile(testo, causa);
+        } else if (EsisteFile(testo, kAttrCartella)) {
+            // An existing folder is stored at once, as the data folder and as the results folder of the
+            // mode the window shows; a folder that does not exist is not stored.
             const ChiaviCartelle chiavi = ChiaviDiModalita(DescSetup[rigaModalita].Valore);
             DescSetup[rigaDati].Chiave = chiavi.dati;
             DescSetup[rigaRisultati].Chiave = chiavi.risultati;
@@ -338,12 +337,12 @@ void frmSetupO::txt_Validate(int Index, bool& Cancel) {
 
 void frmSetupO::cmd_Click(int Index) {
     QPointer<frmSetupO> self(this);
-    // The folder rows are checked first (an existing data folder is stored there); a data folder that
-    // cannot be looked up was reported there and keeps the window as it is.
+    // The folder rows are checked first (an existing data folder is stored there); what they report
+    // stops neither button.
     for (int r : {rigaRisultati, rigaDati}) {
         bool annulla = false;
         txt_Validate(DescSetup[r].IndiceCtl, annulla);
-        if (Chiusa(self) || annulla)
+        if (Chiusa(self))
             return;
     }
     if (Index == 0) {
@@ -367,13 +366,18 @@ void frmSetupO::cmd_Click(int Index) {
 void frmSetupO::Ok() {
     Stato& s = stato();
     QPointer<frmSetupO> self(this);
-    // A setting that cannot be saved is reported and the window stays open: nothing goes on with
-    // values the settings file does not hold, and the operator's entries are still there.
+    // A setting that cannot be saved has been reported; the steps after it are not carried out, as
+    // nothing may go on with values the settings file does not hold. The window still closes: it covers
+    // the screen, and the operator cannot make the settings file writable from inside it.
+    //
+    // The plan is carried out to its end also when the window was closed while the instrument window
+    // ran (the program's exit): the flags and the model follow the settings already written. The window
+    // itself is not deleted while a handler of its own runs.
     for (const OkStep& step : PlanSetupOk(DescSetup)) {
+        bool fallito = false;
         switch (step.kind) {
         case OkStep::Write:
-            if (!Salva(step.write.section, step.write.key, step.write.value))
-                return;
+            fallito = !Salva(step.write.section, step.write.key, step.write.value);
             break;
         case OkStep::SendIdentity:
             misura().DatiStrumento = IdentityToSend(IniSnapshot(s.FileIni));
@@ -391,9 +395,13 @@ void frmSetupO::Ok() {
             break;
         }
         }
-        if (Chiusa(self))
+        if (!self)
             return;
+        if (fallito)
+            break;
     }
+    if (Chiusa(self))
+        return;
     short codice = ntfChiusura;
     emit Notifica(codice, QVariant(short(0)));
     if (self)
@@ -423,22 +431,24 @@ void frmSetupO::SalvaInSospeso() {
 
 void frmSetupO::formComm_Notifica(short& codice, const QVariant& param) {
     Q_UNUSED(param);
-    if (unloaded())
-        return;
+    // What the instrument returned is stored also when this window was closed meanwhile; only what the
+    // window shows needs it open.
+    const bool aperta = !unloaded();
     if (codice == ntfCommOk) {
         const Misura& m = misura();
         const bool lettura = formComm && formComm->ModeService == msLeggiStrumento;
         for (const ExchangeSetting& i : SettingsFromExchange(lettura, m.DatiStrumento, m.DatiCalibrazione)) {
-            if (i.row >= 0)
+            if (aperta && i.row >= 0)
                 MostraRiga(i.row, i.write.value);
             inSospeso_.append(i.write);
         }
-    } else if (codice == ntfCommFallito) {
+    } else if (codice == ntfCommFallito && aperta) {
         AggiornaDatiStrumento();
         // Not an operator's pick: no new read starts.
         ctl->cbo[DescSetup[rigaModello].IndiceCtl]->setCurrentIndex(0);
     }
-    Form_Resize();
+    if (aperta)
+        Form_Resize();
 }
 
 void frmSetupO::chk_Click(int Index) {
@@ -575,5 +585,20 @@ void frmSetupO::frmPwd_PwdReady(quint8& newReturn) {
 }
 
 bool frmSetupO::Salva(const QString& sezione, const QString& chiave, const QString& valore) {
-    return WriteIniOrWarn(stato().FileIni, sezione, chiave, valore);
+    const QString& file = stato().FileIni;
+    QString causa;
+    if (ScriviIni(file, sezione, chiave, valore, &causa))
+        return true;
+    // A settings file that cannot be written (a full disk, a read-only share) fails every write the
+    // same way: the operator hears of it once.
+    if (PrimaVolta(QStringLiteral("save\n") + causa))
+        ImpostazioneNonSalvata(file, sezione, chiave, causa);
+    return false;
+}
+
+bool frmSetupO::PrimaVolta(const QString& fatto) {
+    if (segnalati_.contains(fatto))
+        return false;
+    segnalati_.insert(fatto);
+    return true;
 }

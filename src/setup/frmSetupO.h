@@ -11,6 +11,7 @@
 #include "widgets/dataWindow.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -73,11 +74,17 @@ private:
     void SbloccaCartelle(bool sblocca);
     void SbloccaLimiti(bool sblocca);
     void MostraRiga(int riga, const QString& testo);
-    // Writes one setting; a failed write is reported to the operator and the result is false.
+    // Writes one setting; a failed write is reported to the operator, once for each cause, and the
+    // result is false.
     bool Salva(const QString& sezione, const QString& chiave, const QString& valore);
+    // Whether `fatto` (a failure and its cause) is told for the first time since the window opened; a
+    // stored value the operator did not change is not reported again at every button.
+    bool PrimaVolta(const QString& fatto);
     // Writes the settings an exchange's result left pending, in order; stops at a failed write.
     void SalvaInSospeso();
 
     // Settings that the instrument window's result asks for, written once that window has gone.
     QVector<SettingWrite> inSospeso_;
+    // The failures told to the operator.
+    QSet<QString> segnalati_;
 };

@@ -138,11 +138,16 @@ void frmVerPerO::Ok() {
         dati << DescVerPer[r].Valore;
     // Only this exchange's own result counts.
     bCommOk = false;
-    if (!Scambia(msScriviIdentita))
+    QPointer<frmVerPerO> self(this);
+    const bool aperta = Scambia(msScriviIdentita);
+    if (!self)
         return;
+    // What the instrument accepted is kept, also when the window was closed while the exchange ended
+    // (a Cancel clicked as the instrument window went): its rows stay until this handler has returned.
     if (bCommOk)
         Salva();
-    done(QDialog::Accepted);
+    if (aperta && !unloaded())
+        done(QDialog::Accepted);
 }
 
 bool frmVerPerO::Scambia(quint8 modo) {
@@ -152,7 +157,7 @@ bool frmVerPerO::Scambia(quint8 modo) {
     connect(comm, &frmComm::Notifica, this, &frmVerPerO::formComm_Notifica, Qt::DirectConnection);
     comm->ModeService = modo;
     // The result reaches formComm_Notifica before the modal show returns. A close handled meanwhile
-    // (Cancel clicked as the exchange ended) leaves the window unloaded: nothing more is done.
+    // (Cancel clicked as the exchange ended) leaves the window unloaded, not deleted.
     comm->exec();
     return self && !unloaded();
 }

@@ -61,6 +61,6 @@ private:
     void ScadenzaTraUnAnno();
     void Salva();
     // Runs one exchange in a new instrument window, modal. False when this window went, or unloaded,
-    // meanwhile.
+    // meanwhile; the exchange's result is in bCommOk either way.
     bool Scambia(quint8 modo);
 };

@@ -267,11 +267,16 @@ bool WriteIniOrWarn(const QString& file, const QString& sezione, const QString& 
     QString causa;
     if (ScriviIni(file, sezione, chiave, valore, &causa))
         return true;
+    ImpostazioneNonSalvata(file, sezione, chiave, causa);
+    return false;
+}
+
+void ImpostazioneNonSalvata(const QString& file, const QString& sezione, const QString& chiave,
+                            const QString& causa) {
     MostraMsg(kMsgConOk, kMsgModale, true, kColoreSfondo, 0,
               TestoMctc(kTxtImpostazioneNonSalvata) + QStringLiteral("\r\n") +
                   QDir::toNativeSeparators(file) + QStringLiteral("\r\n[") + sezione + QStringLiteral("] ") +
                   chiave + QStringLiteral("\r\n") + causa);
-    return false;
 }
 
 void CartellaNonLeggibile(const QString& cartella, const QString& causa) {

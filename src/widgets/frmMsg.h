@@ -61,6 +61,9 @@ void MostraMsg(short Tipo, int Modale, bool PrimoPiano, qint64 Fondo, short Inte
 // false: the caller must not go on as if the setting had been saved.
 bool WriteIniOrWarn(const QString& file, const QString& sezione, const QString& chiave,
                     const QString& valore);
+// The message box WriteIniOrWarn shows for a write of `sezione`/`chiave` to `file` that failed with `causa`.
+void ImpostazioneNonSalvata(const QString& file, const QString& sezione, const QString& chiave,
+                            const QString& causa);
 
 // Tells the operator, in a message box with the OK button, that a folder cannot be read: an MCTC text,
 // the folder and the cause (a stale share, an I/O error, a loop of links).

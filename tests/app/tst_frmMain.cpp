@@ -9,6 +9,8 @@
 #include "setup/frmVerPerO.h"
 #include "setup/setupRows.h"
 #include "support/guisupport.h"
+#include "support/queuedInput.h"
+#include "support/testShare.h"
 #include "support/testsupport.h"
 #include "testrun/frmComm.h"
 #include "testrun/frmEsito.h"
@@ -25,8 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -34,7 +34,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -565,17 +564,6 @@ void TestFrmMain::clickWhileEventsRun() {
 
 namespace {
 
-// A click of the operator on `w` that waits in the queue: its press and release are handled when the
-// event loop next reaches them, whatever has opened on screen meanwhile.
-void AccodaClic(QWidget* w) {
-    const QPointF dove = QRectF(w->rect()).center();
-    const QPointF schermo = w->mapToGlobal(dove);
-    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, dove, schermo, Qt::LeftButton,
-                                                   Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, dove, schermo, Qt::LeftButton,
-                                                   Qt::NoButton, Qt::NoModifier));
-}
-
 // The inboxes and vehicle-data screens on screen.
 QList<QWidget*> FinestreProvaAperte() {
     QList<QWidget*> aperte;
@@ -730,38 +718,16 @@ void TestFrmMain::acceptanceFolderUnreadable() {
         QSKIP("root searches and lists every folder whatever its permissions: none is refused here");
 
     // The share, mounted for its rows, goes with the test whatever its end.
-    QProcess share;
-    auto smonta = qScopeGuard([&] {
-        if (share.state() == QProcess::NotRunning)
-            return;
-        share.terminate();
-        if (!share.waitForFinished(5000)) {
-            ::umount2(QFile::encodeName(cartella).constData(), MNT_DETACH);
-            share.kill();
-            share.waitForFinished();
-        }
-    });
+    std::unique_ptr<TestShare> share;
     if (guasto.startsWith(QLatin1String("share"))) {
-        const QString programma = qEnvironmentVariable("LAMPAVISTA_LONG_NAME_SHARE");
-        if (programma.isEmpty())
-            QSKIP("built without libfuse3, so no share (scripts/deps.sh installs libfuse3-dev)");
-        if (!QFileInfo::exists(QStringLiteral("/dev/fuse")))
-            QSKIP("no /dev/fuse here: no FUSE share can be mounted");
-        QVERIFY(QDir().mkpath(cartella));
         const QString contenuto = dir_->file(QStringLiteral("contenuto"));
         WriteBytes(contenuto, prenotazione);
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        ambiente.insert(QStringLiteral("LAMPAVISTA_SHARE_FAULT"), guasto == QLatin1String("shareLookup")
-                                                                      ? QStringLiteral("lookup")
-                                                                      : QStringLiteral("list"));
-        share.setProcessEnvironment(ambiente);
-        share.start(programma, {cartella, contenuto, QStringLiteral("24031501.acc")});
-        QVERIFY2(share.waitForStarted(), qPrintable(share.errorString()));
-        while (!share.readAllStandardOutput().contains("mounted") && share.state() == QProcess::Running)
-            share.waitForReadyRead(10000);
-        if (share.state() != QProcess::Running && share.exitCode() == 3)
-            QSKIP("a FUSE share cannot be mounted here: it needs root, or fusermount3, and /dev/fuse");
-        QVERIFY2(share.state() == QProcess::Running, share.readAllStandardError().constData());
+        share = std::make_unique<TestShare>(cartella, contenuto, QStringList{QStringLiteral("24031501.acc")},
+                                            guasto == QLatin1String("shareLookup") ? QStringLiteral("lookup")
+                                                                                   : QStringLiteral("list"));
+        if (!share->cannotHere().isEmpty())
+            QSKIP(qPrintable(share->cannotHere()));
+        QVERIFY2(share->mounted(), qPrintable(share->error()));
     } else if (guasto == QLatin1String("loop")) {
         QVERIFY(QDir().mkpath(mctc));
         QString nonQui;

@@ -19,9 +19,11 @@
 #include "setup/frmVerPerO.h"
 #include "setup/setupRows.h"
 #include "support/guisupport.h"
+#include "support/queuedInput.h"
 #include "support/testsupport.h"
 #include "testrun/frmComm.h"
 #include "testrun/frmMctc2.h"
+#include "testrun/simProcess.h"
 #include "widgets/dlgPwd.h"
 #include "widgets/windows.h"
 
@@ -32,6 +34,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -48,63 +51,6 @@ const QByteArray kIni =
     "Comm_NSerie=S9\r\nComm_ScadRevisione=31/12/2030\r\n"
     "[VEICOLO]\r\nOperatore=Bianchi\r\n"
     "[COMM]\r\nNum=1\r\nBaud=9600\r\nParity=N\r\nDataBit=8\r\nStopBit=1\r\n";
-
-// The operator's burst. The handler's own event is delivered from a timer, as the event loop delivers
-// the window system's input; the clicks behind it are queued just before, so nothing handles them
-// until the handler lets events run or has returned. inGestore() holds while the handler's event is
-// being delivered.
-class Coda : public QObject {
-public:
-    // A press or a release of the left button at `pos` of `w` (its centre when null), delivered when
-    // the returned call runs.
-    static std::function<void()> mouse(QWidget* w, QEvent::Type type, QPoint pos = {}) {
-        if (pos.isNull())
-            pos = w->rect().center();
-        return [bersaglio = QPointer<QWidget>(w), type, pos] {
-            if (!bersaglio || !bersaglio->window()->windowHandle())
-                return;
-            QWindow* finestra = bersaglio->window()->windowHandle();
-            const QPoint globale = bersaglio->mapToGlobal(pos);
-            // Far apart in time: no two presses make a double click.
-            QTest::lastMouseTimestamp += 1000;
-            const bool giu = type == QEvent::MouseButtonPress;
-            qt_handleMouseEvent(finestra, finestra->mapFromGlobal(globale), globale,
-                                giu ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type, Qt::NoModifier,
-                                QTest::lastMouseTimestamp);
-        };
-    }
-    // A step behind the handler's event (at once when that has been delivered), and a click.
-    void poi(std::function<void()> passo) {
-        if (avviata_)
-            QMetaObject::invokeMethod(this, std::move(passo), Qt::QueuedConnection);
-        else
-            dietro_ << std::move(passo);
-    }
-    void click(QWidget* w, QPoint pos = {}) {
-        poi(mouse(w, QEvent::MouseButtonPress, pos));
-        poi(mouse(w, QEvent::MouseButtonRelease, pos));
-    }
-    // `prima` (the input that comes before the handler's event, such as the press of a click whose
-    // release raises the handler), then the handler's event `evento`, then `dopo` once it has returned.
-    void avvia(std::function<void()> prima, std::function<void()> evento, std::function<void()> dopo) {
-        QTimer::singleShot(1, this, [this, prima, evento, dopo] {
-            avviata_ = true;
-            for (const auto& passo : std::as_const(dietro_))
-                QMetaObject::invokeMethod(this, passo, Qt::QueuedConnection);
-            prima();
-            ++inGestore_;
-            evento();
-            --inGestore_;
-            dopo();
-        });
-    }
-    bool inGestore() const { return inGestore_ > 0; }
-
-private:
-    QList<std::function<void()>> dietro_;
-    bool avviata_ = false;
-    int inGestore_ = 0;
-};
 
 enum class Caso {
     SetupBackground,   // a click on the setup window's background redraws its frames
@@ -130,6 +76,7 @@ private slots:
 
     void clickBehindHandler_data();
     void clickBehindHandler();
+    void acceptedIdentityKept();
 
 private:
     std::unique_ptr<ProgramFolder> folder_;
@@ -311,6 +258,45 @@ void TestQueuedInput::clickBehindHandler() {
         QVERIFY(w);
     else
         QTRY_VERIFY(!w);
+}
+
+void TestQueuedInput::acceptedIdentityKept() {
+    // The instrument accepts the periodic verification's identity. The operator closes the instrument
+    // window as it shows so and clicks the verification's Cancel in the same burst: the close hides the
+    // instrument window, which then blocks nothing, and the Cancel is handled before its modal show has
+    // returned. The instrument holds the new identity, so the settings file keeps it too.
+    SimProcess sim;
+    QVERIFY(sim.ready());
+    qputenv("LAMPAVISTA_COM1", sim.link().toLocal8Bit());
+    frmVerPerO::ImpostaOrologio([] { return QDate(2026, 3, 15); });
+    auto ripristina = qScopeGuard([] { frmVerPerO::ImpostaOrologio({}); });
+    QPointer<frmVerPerO> w = new frmVerPerO;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::mouseClick(w->cmd[frmVerPerO::cmdScadenza], Qt::LeftButton);
+
+    Coda coda;
+    short esito = 0;
+    AlPrimoModale<frmComm> strumento([&](frmComm* comm) {
+        connect(comm->exchange(), &Exchange::terminato, &coda, [&, comm](short e) {
+            esito = e;
+            coda.click(comm->cmd);
+            coda.click(w->cmd[frmVerPerO::cmdAnnulla]);
+            coda.avvia();
+        });
+    });
+    // The exchange runs modal inside the click.
+    QTest::mouseClick(w->cmd[frmVerPerO::cmdOk], Qt::LeftButton);
+    QVERIFY(strumento.visto());
+    QCOMPARE(esito, short(ntfCommOk));
+    // The identity with the new expiry was written and acknowledged.
+    QTRY_VERIFY(
+        sim.wire().contains("RX 02414243604B54351741636D65174F4D311753391731352F30332F32303237173803"));
+    QCOMPARE(sim.wire().value(3), QStringLiteral("TX 02414243FF3903"));
+    QString scadenza;
+    LeggiIni(stato().FileIni, QStringLiteral("LAMPAVISTA"), QStringLiteral("Comm_ScadRevisione"), scadenza);
+    QCOMPARE(scadenza, QStringLiteral("15/03/2027"));
+    QTRY_VERIFY(!w);
 }
 
 QTEST_MAIN(TestQueuedInput)

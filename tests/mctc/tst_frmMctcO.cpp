@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,10 +106,24 @@ void Riscrivi(const QString& file, const QByteArray& b, int secondi) {
     const QByteArray nome = QFile::encodeName(file);
     struct stat prima {};
     QVERIFY(::stat(nome.constData(), &prima) == 0);
+    // The file system stamps a change with a coarse clock: the rewrite waits for it to pass the last
+    // change, so that its change time always differs.
+    const auto dopo = [&prima](const timespec& t) {
+        return t.tv_sec > prima.st_ctim.tv_sec ||
+               (t.tv_sec == prima.st_ctim.tv_sec && t.tv_nsec > prima.st_ctim.tv_nsec);
+    };
+    QVERIFY(QTest::qWaitFor([&] {
+        timespec ora{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &ora);
+        return dopo(ora);
+    }));
     WriteBytes(file, b);
     timespec tempi[2] = {{0, UTIME_OMIT}, prima.st_mtim};
     tempi[1].tv_sec += secondi;
     QVERIFY(::utimensat(AT_FDCWD, nome.constData(), tempi, 0) == 0);
+    struct stat riscritto {};
+    QVERIFY(::stat(nome.constData(), &riscritto) == 0);
+    QVERIFY(dopo(riscritto.st_ctim));
 }
 
 } // namespace
@@ -599,6 +614,8 @@ void TestFrmMctcO::rewriteWithdrawsValidation_data() {
     const QByteArray altraDimensione =
         Variante({{"Linea=1\r\n", "Linea=X\r\n"}, {"Targa=AB123CD", "Targa=ZZ9999ZZ"}});
     QTest::newRow("unchanged, kept across polls") << QByteArray() << 0 << true << QString();
+    // The size and the write time kept: only the change time tells the rewrite.
+    QTest::newRow("change time only") << stessaDimensione << 0 << true << QString();
     QTest::newRow("time only") << stessaDimensione << 5 << true << QString();
     QTest::newRow("size only") << altraDimensione << 0 << true << QString();
     QTest::newRow("time and size") << altraDimensione << 5 << true << QString();

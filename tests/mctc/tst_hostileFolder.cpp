@@ -11,12 +11,11 @@
 #include "mctc/accChecks.h"
 #include "mctc/resultsFile.h"
 #include "mctc/visualChecks.h"
+#include "support/testShare.h"
 #include "support/testsupport.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,7 +23,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <future>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -255,35 +253,16 @@ void TestHostileFolder::entries() {
 void TestHostileFolder::namesLongerThanALocalFolderAllows() {
     // A share may hold names longer than a local folder's 255 bytes: FUSE allows 1 024, and a name of
     // accented letters is two bytes a letter. The poll, the listing and the readers take each whole.
-    const QString share = qEnvironmentVariable("LAMPAVISTA_LONG_NAME_SHARE");
-    if (share.isEmpty())
-        QSKIP("built without libfuse3, so no share of long names (scripts/deps.sh installs libfuse3-dev)");
-    if (!QFileInfo::exists(QStringLiteral("/dev/fuse")))
-        QSKIP("no /dev/fuse here: no FUSE share can be mounted");
     const QString accentato = QString(300, QChar(0xE8)) + QStringLiteral(".acc");         // 604 bytes
     const QString lunghissimo = QString(1020, QLatin1Char('8')) + QStringLiteral(".acc"); // 1 024 bytes
     const QStringList nomi{accentato, lunghissimo, QStringLiteral("24031501.acc")};
     const QString contenuto = dir_->filePath(QStringLiteral("contenuto"));
     WriteBytes(contenuto, Campione());
     const QString montaggio = dir_->filePath(QStringLiteral("share"));
-    QVERIFY(QDir().mkpath(montaggio));
-
-    QProcess fs;
-    fs.start(share, QStringList{montaggio, contenuto} + nomi);
-    QVERIFY2(fs.waitForStarted(), qPrintable(fs.errorString()));
-    auto smonta = qScopeGuard([&] {
-        fs.terminate();
-        if (!fs.waitForFinished(5000)) {
-            ::umount2(QFile::encodeName(montaggio).constData(), MNT_DETACH);
-            fs.kill();
-            fs.waitForFinished();
-        }
-    });
-    while (!fs.readAllStandardOutput().contains("mounted") && fs.state() == QProcess::Running)
-        fs.waitForReadyRead(10000);
-    if (fs.state() != QProcess::Running && fs.exitCode() == 3)
-        QSKIP("a FUSE share cannot be mounted here: it needs root, or fusermount3, and /dev/fuse");
-    QVERIFY2(fs.state() == QProcess::Running, fs.readAllStandardError().constData());
+    TestShare share(montaggio, contenuto, nomi);
+    if (!share.cannotHere().isEmpty())
+        QSKIP(qPrintable(share.cannotHere()));
+    QVERIFY2(share.mounted(), qPrintable(share.error()));
 
     const QString cartella = montaggio + QLatin1Char('/');
     QStringList firme;

@@ -11,7 +11,9 @@
 #include "setup/frmSetupO.h"
 #include "setup/frmVerPerO.h"
 #include "setup/setupRows.h"
+#include "support/fullDisk.h"
 #include "support/guisupport.h"
+#include "support/testShare.h"
 #include "support/testsupport.h"
 #include "testrun/commSettings.h"
 #include "testrun/frmComm.h"
@@ -33,6 +35,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <memory>
 
 namespace {
 
@@ -152,7 +155,8 @@ private slots:
     void fileAccettazione();
     void modello_data();
     void modello();
-    void scritturaFallita();
+    void nonTrattiene_data();
+    void nonTrattiene();
     void verificaPeriodica_data();
     void verificaPeriodica();
 
@@ -526,22 +530,12 @@ void TestFrmSetupO::cartellaDati_data() {
     QTest::addColumn<bool>("passaALocale"); // the mode row switched to local before
     QTest::addColumn<QString>("chiaveDati");
     QTest::addColumn<QString>("chiaveRisultati");
-    // What stands where the folder is typed, when its lookup fails for another reason than absence:
-    // "loop" (a loop of links), "file" (a regular file); and whether the operator leaves the box by
-    // clicking Ok rather than by Tab.
-    QTest::addColumn<QString>("guasto");
-    QTest::addColumn<bool>("conOk");
     QTest::newRow("existing, no separator, network") << "acc" << false << true << false << "ReteDati"
-                                                     << "ReteRisultati" << QString() << false;
+                                                     << "ReteRisultati";
     QTest::newRow("existing, separator, switched to local") << "acc" << true << true << true << "DirDati"
-                                                            << "DirRisultati" << QString() << false;
+                                                            << "DirRisultati";
     QTest::newRow("missing folder") << "nowhere" << false << false << false << "ReteDati"
-                                    << "ReteRisultati" << QString() << false;
-    for (const char* guasto : {"loop", "file"})
-        for (bool conOk : {false, true})
-            QTest::addRow("lookup fails (%s), %s", guasto, conOk ? "Ok" : "Tab")
-                << "guasto" << false << false << false << "ReteDati"
-                << "ReteRisultati" << QString::fromLatin1(guasto) << conOk;
+                                    << "ReteRisultati";
 }
 
 void TestFrmSetupO::cartellaDati() {
@@ -551,46 +545,11 @@ void TestFrmSetupO::cartellaDati() {
     QFETCH(bool, passaALocale);
     QFETCH(QString, chiaveDati);
     QFETCH(QString, chiaveRisultati);
-    QFETCH(QString, guasto);
-    QFETCH(bool, conOk);
     const QString percorso = folder_->file(cartella);
     if (esiste)
         QVERIFY(QDir().mkpath(percorso));
-    int errore = 0; // the lookup's failure
-    if (guasto == QLatin1String("loop")) {
-        QString nonQui;
-        MakeUnreadable(percorso, guasto, {}, nonQui);
-        QVERIFY2(nonQui.isEmpty(), qPrintable(nonQui));
-        errore = ELOOP;
-    } else if (guasto == QLatin1String("file")) {
-        folder_->write(cartella, "not a folder");
-        errore = ENOTDIR;
-    }
     MessaggiCatturati messaggi;
     const QByteArray prima = folder_->read("lampavista.ini");
-    if (errore != 0) {
-        // Refused as a value is: the operator learns the folder and the cause, the box keeps the focus
-        // and the text, nothing is stored and Ok does not close the window.
-        QPointer<frmSetupO> w = new frmSetupO;
-        w->show();
-        QLineEdit* box = Casella(*w, rigaDati);
-        QVERIFY(DaiFuoco(box));
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, percorso);
-        if (conOk)
-            QTest::mouseClick(w->cmd[0], Qt::LeftButton);
-        else
-            QTest::keyClick(box, Qt::Key_Tab);
-        QTRY_COMPARE(messaggi.testi,
-                     QStringList{TestoMctc(109) + "\r\n" + percorso + "/\r\n" + qt_error_string(errore)});
-        QVERIFY(w && w->isVisible());
-        QTRY_VERIFY(box->hasFocus());
-        QCOMPARE(box->text(), percorso + "/");
-        QVERIFY(!w->DescSetup[rigaDati].Modificato);
-        QCOMPARE(folder_->read("lampavista.ini"), prima);
-        return;
-    }
     frmSetupO f;
     f.show();
     if (passaALocale) {
@@ -914,28 +873,149 @@ void TestFrmSetupO::modello() {
     QCOMPARE(Leggi("LAMPAVISTA", "Comm_Marca"), identita[1]);
 }
 
-void TestFrmSetupO::scritturaFallita() {
-    // The settings file's folder is gone: Ok reports the first setting it could not save and stays
-    // open with the operator's entries.
+void TestFrmSetupO::nonTrattiene_data() {
+    // What fails: the stored data folder's lookup ("loop" of links, a "file" in a folder's place, a
+    // "share" gone stale, a "shareIo" that stopped answering), or every write of the settings file (a
+    // "readOnly" share, a "full" disk).
+    QTest::addColumn<QString>("guasto");
+    // The data-folder row locked (acceptance files off) rather than editable.
+    QTest::addColumn<bool>("bloccata");
+    // How the operator tries to leave: "ok"; "verifica", the periodic verification with its password
+    // cancelled, then Ok; "tab" out of the data-folder box, twice, then Ok; "spunta", a click on the
+    // acceptance box from the data-folder box, then Ok.
+    QTest::addColumn<QString>("via");
+    QTest::newRow("loop of links, editable, Ok") << "loop" << false << "ok";
+    QTest::newRow("loop of links, locked, Tab") << "loop" << true << "tab";
+    QTest::newRow("through a file, editable, acceptance box") << "file" << false << "spunta";
+    QTest::newRow("through a file, locked, Ok") << "file" << true << "ok";
+    QTest::newRow("stale share, editable, verification") << "share" << false << "verifica";
+    QTest::newRow("stale share, locked, acceptance box") << "share" << true << "spunta";
+    QTest::newRow("share I/O error, editable, Tab") << "shareIo" << false << "tab";
+    QTest::newRow("share I/O error, locked, verification") << "shareIo" << true << "verifica";
+    QTest::newRow("read-only settings, locked, Ok") << "readOnly" << true << "ok";
+    QTest::newRow("read-only settings, editable, Tab") << "readOnly" << false << "tab";
+    QTest::newRow("full disk, editable, verification") << "full" << false << "verifica";
+    QTest::newRow("full disk, locked, acceptance box") << "full" << true << "spunta";
+}
+
+void TestFrmSetupO::nonTrattiene() {
+    // The window covers the screen and has no other way out than its buttons and keys. A failure the
+    // operator cannot correct from inside it is told once, and the window still lets him go: nothing
+    // that failed is stored, and nothing goes on as if it had been.
+    QFETCH(QString, guasto);
+    QFETCH(bool, bloccata);
+    QFETCH(QString, via);
+    Stato& s = stato();
+    const bool impostazioni = guasto == QLatin1String("readOnly") || guasto == QLatin1String("full");
+    const bool locale = guasto == QLatin1String("file");
+    const QString cartella = folder_->file(QStringLiteral("rete"));
+    const QString chiaveDati = locale ? QStringLiteral("DirDati") : QStringLiteral("ReteDati");
+
+    int errore = 0;
+    std::unique_ptr<TestShare> share;
+    std::unique_ptr<DiscoPieno> disco;
+    if (guasto == QLatin1String("loop")) {
+        QString nonQui;
+        MakeUnreadable(cartella, guasto, {}, nonQui);
+        QVERIFY2(nonQui.isEmpty(), qPrintable(nonQui));
+        errore = ELOOP;
+    } else if (guasto == QLatin1String("file")) {
+        WriteBytes(cartella, "not a folder");
+        errore = ENOTDIR;
+    } else if (guasto.startsWith(QLatin1String("share"))) {
+        const QString contenuto = folder_->file(QStringLiteral("contenuto"));
+        WriteBytes(contenuto, "[Prenotazione]\r\n");
+        const bool io = guasto == QLatin1String("shareIo");
+        share = std::make_unique<TestShare>(cartella, contenuto, QStringList{QStringLiteral("A.acc")},
+                                            io ? QStringLiteral("lookup-io") : QStringLiteral("lookup"));
+        if (!share->cannotHere().isEmpty())
+            QSKIP(qPrintable(share->cannotHere()));
+        QVERIFY2(share->mounted(), qPrintable(share->error()));
+        errore = io ? EIO : ESTALE;
+    } else {
+        QVERIFY(QDir().mkpath(cartella));
+        disco = std::make_unique<DiscoPieno>();
+        if (!disco->utilizzabile())
+            QSKIP("root without a tmpfs: no full disk or read-only share to try");
+        s.FileIni = disco->file(QStringLiteral("lampavista.ini"));
+    }
+
+    // The stored settings: the data folder, the acceptance box, and a visual-check box ticked at load,
+    // which every Ok writes again.
+    QByteArray ini = kIni;
+    ini.replace("IniFile=1", bloccata ? "IniFile=0" : "IniFile=1");
+    ini.replace("ControlloVisivo=0", "ControlloVisivo=1");
+    ini.replace("Modalita=0", locale ? "Modalita=1" : "Modalita=0");
+    ini.replace(chiaveDati.toLatin1() + "=" + (locale ? "/locale/dati/" : "/rete/dati/"),
+                chiaveDati.toLatin1() + "=" + QFile::encodeName(cartella) + "/");
+    WriteBytes(s.FileIni, ini);
+    s.gIniFile = !bloccata;
+    s.gModalita = locale;
+    s.gControlloVisivo = false;
+    if (guasto == QLatin1String("readOnly"))
+        errore = disco->SolaLettura();
+    else if (guasto == QLatin1String("full"))
+        errore = disco->Riempi();
+    QVERIFY(errore != 0);
+
     MessaggiCatturati messaggi;
-    auto* f = new frmSetupO;
-    f->show();
-    Eventi eventi(f);
-    Lascia(*f, rigaOperatore, QStringLiteral("Rossi"));
-    stato().FileIni = folder_->file("gone/lampavista.ini");
-    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
-    QTRY_COMPARE(messaggi.testi.size(), 1);
-    // The first changed row in order (the box that had the focus at opening counts as left).
-    int primo = 0;
-    while (!f->DescSetup[primo].Modificato)
-        ++primo;
-    const tCampo& c = f->DescSetup[primo];
-    QVERIFY2(messaggi.testi[0].contains("[" + c.Sezione + "] " + c.Chiave), qPrintable(messaggi.testi[0]));
-    QVERIFY(messaggi.testi[0].contains(stato().FileIni));
-    QVERIFY(eventi.codici.isEmpty());
-    QVERIFY(f->isVisible());
-    QCOMPARE(f->DescSetup[rigaOperatore].Valore, QStringLiteral("Rossi"));
-    delete f;
+    QPointer<frmSetupO> w = new frmSetupO;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    Eventi eventi(w);
+    QLineEdit* box = Casella(*w, rigaDati);
+    QCheckBox* accettazione = Spunta(*w, rigaFileAcc);
+    QCOMPARE(box->text(), cartella + "/");
+    QCOMPARE(box->isReadOnly(), bloccata);
+
+    if (via == QLatin1String("tab")) {
+        for (int volta = 0; volta < 2; ++volta) {
+            QVERIFY(DaiFuoco(box));
+            QTest::keyClick(box, Qt::Key_Tab);
+            QTRY_VERIFY2(!box->hasFocus(), "the focus was held in the data-folder box");
+        }
+    } else if (via == QLatin1String("spunta")) {
+        // A message shown as the focus leaves the box takes the click that moved it; the next one ticks.
+        QVERIFY(DaiFuoco(box));
+        QTest::mouseClick(accettazione, Qt::LeftButton);
+        if (accettazione->isChecked() != bloccata && messaggi.testi.size() == 1)
+            QTest::mouseClick(accettazione, Qt::LeftButton);
+        QVERIFY2(accettazione->isChecked() == bloccata, "the acceptance box could not be clicked");
+        QVERIFY(!box->hasFocus());
+    } else if (via == QLatin1String("verifica")) {
+        AlPrimoModale<dlgPwd> password([](dlgPwd* d) { QTest::mouseClick(d->cmd[1], Qt::LeftButton); });
+        QTest::mouseClick(w->cmd[1], Qt::LeftButton);
+        QVERIFY2(password.visto(), "the verification button did not ask for the password");
+        QVERIFY(w && w->isVisible());
+    }
+    QTest::mouseClick(w->cmd[0], Qt::LeftButton);
+    QTRY_VERIFY2(!w, "Ok left the window open");
+    QCOMPARE(eventi.codici.value(eventi.codici.size() - 1), short(frmSetupO::ntfChiusura));
+
+    // One message for the cause, none for a row the operator could not change.
+    QByteArray atteso = ini;
+    if (impostazioni) {
+        QCOMPARE(messaggi.testi.size(), 1);
+        const QString& testo = messaggi.testi.first();
+        QVERIFY2(testo.startsWith(TestoMctc(111)) && testo.contains(s.FileIni) &&
+                     testo.contains("[MCTC] " + chiaveDati) && testo.contains(qt_error_string(errore)),
+                 qPrintable(testo));
+        // Nothing written, and nothing done after the write that failed.
+        QVERIFY(!s.gControlloVisivo);
+        QCOMPARE(QDir(disco->file({})).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")),
+                 QStringList());
+    } else {
+        const QStringList cartellaIllegibile{TestoMctc(109) + "\r\n" + cartella + "/\r\n" +
+                                             qt_error_string(errore)};
+        // The acceptance box clicked unlocks a locked row, and the folder it holds is then checked.
+        const bool modificabile = !bloccata || via == QLatin1String("spunta");
+        QCOMPARE(messaggi.testi, modificabile ? cartellaIllegibile : QStringList{});
+        QVERIFY(s.gControlloVisivo);
+        // The folder is not stored; the acceptance box is, as clicked.
+        if (via == QLatin1String("spunta"))
+            QVERIFY(ImpostaChiaveIni(atteso, "MCTC", "IniFile", bloccata ? "1" : "0"));
+    }
+    QCOMPARE(ReadBytes(s.FileIni), atteso);
 }
 
 void TestFrmSetupO::verificaPeriodica_data() {

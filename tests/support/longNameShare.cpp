@@ -8,8 +8,8 @@
 // 0 once unmounted (SIGTERM unmounts it, and the test's end sends it).
 //
 // With LAMPAVISTA_SHARE_FAULT set, the folder fails as a share gone bad does: "lookup", every look at the
-// folder itself fails with ESTALE (a stale handle); "list", the folder is there but every listing of it
-// fails with EIO.
+// folder itself fails with ESTALE (a stale handle); "lookup-io", with EIO (a share that stopped
+// answering); "list", the folder is there but every listing of it fails with EIO.
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
 
@@ -51,6 +51,8 @@ int shareGetattr(const char* path, struct stat* st, struct fuse_file_info* fi) {
     if (strcmp(path, "/") == 0) {
         if (strcmp(fault, "lookup") == 0)
             return -ESTALE;
+        if (strcmp(fault, "lookup-io") == 0)
+            return -EIO;
         memset(st, 0, sizeof *st);
         st->st_mode = S_IFDIR | 0555;
         st->st_nlink = 2;

@@ -6,6 +6,7 @@
 #include "base/measurement.h"
 #include "base/state.h"
 #include "mctc/frmMctcO.h"
+#include "support/fullDisk.h"
 #include "support/guisupport.h"
 #include "support/testsupport.h"
 #include "testrun/frmComm.h"
@@ -27,7 +28,6 @@
 #include <functional>
 
 #include <sys/inotify.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,46 +142,6 @@ struct Notifiche {
     }
     QList<int> codici, parametri;
     bool visibileDurante = false;
-};
-
-// A folder where nothing more can be written once Riempi() ran: a small tmpfs filled to the last
-// block where the tests run as root, otherwise a folder made read-only. Restored by Libera().
-class DiscoPieno {
-public:
-    DiscoPieno() {
-        montato_ = geteuid() == 0 &&
-                   ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~DiscoPieno() {
-        Libera();
-        if (montato_)
-            ::umount(QFile::encodeName(dir_.path()).constData());
-    }
-    // Root without a tmpfs writes anywhere: there is no full disk to try.
-    bool utilizzabile() const { return montato_ || geteuid() != 0; }
-    QString file(const QString& nome) const { return dir_.filePath(nome); }
-    void Riempi() {
-        if (!montato_) {
-            ::chmod(QFile::encodeName(dir_.path()).constData(), 0555);
-            return;
-        }
-        QFile riempitivo(file(QStringLiteral("riempitivo")));
-        if (!riempitivo.open(QIODevice::WriteOnly))
-            return;
-        const QByteArray blocco(4096, 'x');
-        while (riempitivo.write(blocco) == blocco.size() && riempitivo.flush()) {
-        }
-    }
-    void Libera() {
-        if (montato_)
-            QFile::remove(file(QStringLiteral("riempitivo")));
-        else
-            ::chmod(QFile::encodeName(dir_.path()).constData(), 0755);
-    }
-
-private:
-    QTemporaryDir dir_;
-    bool montato_ = false;
 };
 
 } // namespace
