@@ -369,10 +369,6 @@ void frmSetupO::Ok() {
     // A setting that cannot be saved has been reported; the steps after it are not carried out, as
     // nothing may go on with values the settings file does not hold. The window still closes: it covers
     // the screen, and the operator cannot make the settings file writable from inside it.
-    //
-    // The plan is carried out to its end also when the window was closed while the instrument window
-    // ran (the program's exit): the flags and the model follow the settings already written. The window
-    // itself is not deleted while a handler of its own runs.
     for (const OkStep& step : PlanSetupOk(DescSetup)) {
         bool fallito = false;
         switch (step.kind) {
@@ -395,13 +391,12 @@ void frmSetupO::Ok() {
             break;
         }
         }
-        if (!self)
+        // Closed while the instrument window ran: only by a second Ok, which carried out the same plan.
+        if (Chiusa(self))
             return;
         if (fallito)
             break;
     }
-    if (Chiusa(self))
-        return;
     short codice = ntfChiusura;
     emit Notifica(codice, QVariant(short(0)));
     if (self)
