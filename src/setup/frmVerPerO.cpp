@@ -139,19 +139,18 @@ void frmVerPerO::Ok() {
     // Only this exchange's own result counts.
     bCommOk = false;
     QPointer<frmVerPerO> self(this);
-    const bool aperta = Scambia(msScriviIdentita);
+    Scambia(msScriviIdentita);
     if (!self)
         return;
     // What the instrument accepted is kept, also when the window was closed while the exchange ended
     // (a Cancel clicked as the instrument window went): its rows stay until this handler has returned.
     if (bCommOk)
         Salva();
-    if (aperta && !unloaded())
+    if (!unloaded())
         done(QDialog::Accepted);
 }
 
-bool frmVerPerO::Scambia(quint8 modo) {
-    QPointer<frmVerPerO> self(this);
+void frmVerPerO::Scambia(quint8 modo) {
     auto* comm = new frmComm(this);
     formComm = comm;
     connect(comm, &frmComm::Notifica, this, &frmVerPerO::formComm_Notifica, Qt::DirectConnection);
@@ -159,7 +158,6 @@ bool frmVerPerO::Scambia(quint8 modo) {
     // The result reaches formComm_Notifica before the modal show returns. A close handled meanwhile
     // (Cancel clicked as the exchange ended) leaves the window unloaded, not deleted.
     comm->exec();
-    return self && !unloaded();
 }
 
 void frmVerPerO::formComm_Notifica(short& codice, const QVariant& param) {

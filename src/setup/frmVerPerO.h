@@ -60,7 +60,7 @@ private:
     void Ok();
     void ScadenzaTraUnAnno();
     void Salva();
-    // Runs one exchange in a new instrument window, modal. False when this window went, or unloaded,
-    // meanwhile; the exchange's result is in bCommOk either way.
-    bool Scambia(quint8 modo);
+    // Runs one exchange in a new instrument window, modal; its result is in bCommOk. The window may have
+    // unloaded meanwhile.
+    void Scambia(quint8 modo);
 };

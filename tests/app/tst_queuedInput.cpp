@@ -46,11 +46,8 @@ namespace {
 
 const QByteArray kIni =
     "[IMPOSTAZIONI]\r\nLingua=it\r\nPwd=\r\nAltezzaFaro=75\r\n"
-    "[MCTC]\r\nIniFile=1\r\nModalita=0\r\nReteDati=/rete/dati/\r\nReteRisultati=/rete/ris/\r\n"
-    "[LAMPAVISTA]\r\nComm_Modello=KT5\r\nComm_Marca=Acme\r\nComm_NOmologazione=OM1\r\n"
-    "Comm_NSerie=S9\r\nComm_ScadRevisione=31/12/2030\r\n"
-    "[VEICOLO]\r\nOperatore=Bianchi\r\n"
-    "[COMM]\r\nNum=1\r\nBaud=9600\r\nParity=N\r\nDataBit=8\r\nStopBit=1\r\n";
+    "[MCTC]\r\nIniFile=1\r\nModalita=0\r\nReteDati=/rete/dati/\r\nReteRisultati=/rete/ris/\r\n" +
+    kIniSimulatore;
 
 enum class Caso {
     SetupBackground,   // a click on the setup window's background redraws its frames
