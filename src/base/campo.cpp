@@ -21,6 +21,7 @@ void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini, c
     for (int i = 0; i <= ultimo && i < campi.size(); ++i) {
         tCampo& c = campi[i];
         c.Valore.clear();
+        c.Letto.clear();
         // A row without a source file (an acceptance row while no file is current) reads empty.
         if (c.Chiave.isEmpty() || c.FileOrigine.isEmpty())
             continue;
@@ -29,5 +30,10 @@ void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini, c
             source = &others.try_emplace(c.FileOrigine, c.FileOrigine, RulesFor(c.FileOrigine, cartellaAcc))
                           .first->second;
         source->Leggi(c.Sezione, c.Chiave, c.Valore);
+        c.Letto = c.Valore;
     }
+}
+
+bool RigaSuperata(const tCampo& c, const IniSnapshot& ora) {
+    return c.Valore == c.Letto && ora.Value(c.Sezione, c.Chiave) != c.Letto;
 }

@@ -13,6 +13,7 @@ enum : quint8 { tipoTesto = 1, tipoCombo = 2, tipoCheck = 4 };
 struct tCampo {
     short Etichetta = -1; // MCTC text number of the row's label; -1 = no label
     QString Valore;       // the value, as read or as edited
+    QString Letto;        // the value its file held when the window last read the row
     quint8 Tipo = 0;      // control kind: tipoTesto, tipoCombo, tipoCheck; anything else = none
     short IndiceCtl = -1; // index of the control element created for the row
     QString Sezione;      // INI section of the value
@@ -41,3 +42,8 @@ void InitCampi(QVector<tCampo>& campi, int ultimo);
 // read from are answered by it; any other source file is read once, by the rules RulesFor (files.h)
 // gives it against the acceptance folder `cartellaAcc`.
 void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini, const QString& cartellaAcc);
+
+// Whether writing the row back would undo what something else stored behind the window (an instrument
+// exchange, another window): the row still holds the value its file gave it, so the operator did not
+// change it, and the file, as `ora` read it, now holds another. Such a row is not written.
+bool RigaSuperata(const tCampo& c, const IniSnapshot& ora);

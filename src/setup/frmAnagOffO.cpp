@@ -122,8 +122,11 @@ void frmAnagOffO::Salva() {
     const auto scrivi = [&s](const QString& sezione, const QString& chiave, const QString& valore) {
         return WriteIniOrWarn(s.FileIni, sezione, chiave, valore);
     };
+    // A registry opened earlier, still on screen, would otherwise put back what a later one stored.
+    const IniSnapshot ora(s.FileIni);
     for (const tCampo& c : DescAnagOff) {
-        if (c.Modificato && !c.Sezione.isEmpty() && !scrivi(c.Sezione, c.Chiave, c.Valore))
+        if (c.Modificato && !c.Sezione.isEmpty() && !RigaSuperata(c, ora) &&
+            !scrivi(c.Sezione, c.Chiave, c.Valore))
             return;
     }
     if (!scrivi(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Lingua"), s.LinguaSel.toUpper()))

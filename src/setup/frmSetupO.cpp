@@ -228,19 +228,34 @@ void frmSetupO::ImpostaCampi(const IniSnapshot& ini) {
 }
 
 void frmSetupO::AggiornaDatiStrumento() {
-    AggiornaDatiStrumento(IniSnapshot(stato().FileIni));
+    DisabilitaSpunte();
+    // After an exchange: an operator's own change, not stored yet, stays on screen as Ok will store it;
+    // every other row shows, and holds, what the settings file holds now.
+    QList<int> righe;
+    for (int r : kRigheDatiStrumento) {
+        const tCampo& c = DescSetup[r];
+        if (c.Valore != c.Letto)
+            MostraRiga(r, c.Valore);
+        else
+            righe << r;
+    }
+    Rileggi(righe);
 }
 
 void frmSetupO::AggiornaDatiStrumento(const IniSnapshot& ini) {
-    for (int r : {rigaAlimentazione, rigaCamReset, rigaAltezzaAuto}) {
-        ctl->chk[DescSetup[r].IndiceCtl]->setEnabled(false);
-        ctl->lbl[r]->setEnabled(false);
-    }
-    // Only the boxes change; the rows keep their values.
+    DisabilitaSpunte();
+    // At load the rows hold what the boxes show.
     for (int r : kRigheDatiStrumento) {
         QString v;
         ini.Leggi(DescSetup[r].Sezione, DescSetup[r].Chiave, v);
         MostraRiga(r, v);
+    }
+}
+
+void frmSetupO::DisabilitaSpunte() {
+    for (int r : {rigaAlimentazione, rigaCamReset, rigaAltezzaAuto}) {
+        ctl->chk[DescSetup[r].IndiceCtl]->setEnabled(false);
+        ctl->lbl[r]->setEnabled(false);
     }
 }
 
@@ -353,8 +368,13 @@ void frmSetupO::cmd_Click(int Index) {
         if (Chiusa(self))
             return;
         Form_Resize();
-        if (EsitoPwd == dlgPwd::pwdCorretta)
+        if (EsitoPwd == dlgPwd::pwdCorretta) {
             frmVerPerO::MostraModale(this);
+            // The verification stores the identity it wrote to the instrument behind this window's
+            // copy.
+            if (!Chiusa(self))
+                Rileggi({0, 1, 2, 3, 4});
+        }
         if (!self)
             return;
     }
@@ -369,7 +389,7 @@ void frmSetupO::Ok() {
     // A setting that cannot be saved has been reported; the steps after it are not carried out, as
     // nothing may go on with values the settings file does not hold. The window still closes: it covers
     // the screen, and the operator cannot make the settings file writable from inside it.
-    for (const OkStep& step : PlanSetupOk(DescSetup)) {
+    for (const OkStep& step : PlanSetupOk(DescSetup, IniSnapshot(s.FileIni))) {
         bool fallito = false;
         switch (step.kind) {
         case OkStep::Write:
@@ -418,10 +438,30 @@ void frmSetupO::AvviaScambio(quint8 modo) {
 }
 
 void frmSetupO::SalvaInSospeso() {
-    const QVector<SettingWrite> daScrivere = std::exchange(inSospeso_, {});
-    for (const SettingWrite& i : daScrivere)
-        if (!Salva(i.section, i.key, i.value))
-            return;
+    const QVector<ExchangeSetting> daScrivere = std::exchange(inSospeso_, {});
+    QList<int> righe;
+    for (const ExchangeSetting& i : daScrivere) {
+        if (i.row >= 0)
+            righe << i.row;
+    }
+    for (const ExchangeSetting& i : daScrivere) {
+        if (!Salva(i.write.section, i.write.key, i.write.value))
+            break;
+    }
+    // The boxes showed what the instrument returned; the rows now hold what the settings file kept of it.
+    if (!unloaded())
+        Rileggi(righe);
+}
+
+void frmSetupO::Rileggi(const QList<int>& righe) {
+    const IniSnapshot ini(stato().FileIni);
+    for (int r : righe) {
+        tCampo& c = DescSetup[r];
+        ini.Leggi(c.Sezione, c.Chiave, c.Valore);
+        c.Letto = c.Valore;
+        c.Modificato = false;
+        MostraRiga(r, c.Valore);
+    }
 }
 
 void frmSetupO::formComm_Notifica(short& codice, const QVariant& param) {
@@ -435,7 +475,7 @@ void frmSetupO::formComm_Notifica(short& codice, const QVariant& param) {
         for (const ExchangeSetting& i : SettingsFromExchange(lettura, m.DatiStrumento, m.DatiCalibrazione)) {
             if (aperta && i.row >= 0)
                 MostraRiga(i.row, i.write.value);
-            inSospeso_.append(i.write);
+            inSospeso_.append(i);
         }
     } else if (codice == ntfCommFallito && aperta) {
         AggiornaDatiStrumento();

@@ -62,9 +62,11 @@ private:
     void ImpostaCampi(const IniSnapshot& ini);
     void Form_Resize();
     void Form_Click();
-    // The identity and operator boxes show the stored values again (read afresh, or as a load read them).
+    // Three flag boxes are disabled and the identity and operator boxes show the stored values, as the
+    // load read them, or, after an exchange, as the settings file holds them now.
     void AggiornaDatiStrumento();
     void AggiornaDatiStrumento(const IniSnapshot& ini);
+    void DisabilitaSpunte();
     void RichiediPassword(const QString& atteso);
     // The window went, or unloaded, while a handler let events run (an Ok clicked as a dialog closed).
     bool Chiusa(const QPointer<frmSetupO>& self) const;
@@ -80,11 +82,16 @@ private:
     // Whether `fatto` (a failure and its cause) is told for the first time since the window opened; a
     // stored value the operator did not change is not reported again at every button.
     bool PrimaVolta(const QString& fatto);
-    // Writes the settings an exchange's result left pending, in order; stops at a failed write.
+    // Writes the settings an exchange's result left pending, in order; stops at a failed write. The rows
+    // that show them are then read again (Rileggi).
     void SalvaInSospeso();
+    // Rows whose keys something stored behind the window's copy (an exchange, the verification) take,
+    // and show, what the settings file now holds, as a load gives it: Ok writes them back, or sends them
+    // to the instrument, only when the operator changes them after this.
+    void Rileggi(const QList<int>& righe);
 
     // Settings that the instrument window's result asks for, written once that window has gone.
-    QVector<SettingWrite> inSospeso_;
+    QVector<ExchangeSetting> inSospeso_;
     // The failures told to the operator.
     QSet<QString> segnalati_;
 };

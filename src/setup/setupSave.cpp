@@ -36,16 +36,19 @@ QString StoredValue(int r, const tCampo& row) {
 
 } // namespace
 
-QVector<OkStep> PlanSetupOk(const QVector<tCampo>& rows) {
+QVector<OkStep> PlanSetupOk(const QVector<tCampo>& rows, const IniSnapshot& stored) {
+    const auto changed = [&stored](const tCampo& c) {
+        return c.Modificato && (c.Sezione.isEmpty() || !RigaSuperata(c, stored));
+    };
     QVector<OkStep> plan;
     for (int r = 0; r < rows.size(); ++r) {
         const tCampo& c = rows[r];
-        if (c.Modificato && r != rigaRisultati && r != rigaDati && !c.Sezione.isEmpty())
+        if (changed(c) && r != rigaRisultati && r != rigaDati && !c.Sezione.isEmpty())
             plan.append(Write(c.Sezione, c.Chiave, StoredValue(r, c)));
     }
     for (int r = rigaOperatore; r < rows.size(); ++r) {
         const tCampo& c = rows[r];
-        if (!c.Modificato)
+        if (!changed(c))
             continue;
         switch (r) {
         case rigaOperatore:

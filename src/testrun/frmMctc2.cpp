@@ -256,8 +256,11 @@ void frmMctc2::Conferma() {
     // Only rows read from the settings file go back to it; an acceptance file is never written. A row
     // that cannot be saved stops the confirm: the results re-read the beam type from the settings file,
     // so measuring now would judge the test with a setting the operator did not choose.
+    // A row the operator left as loaded does not put back what the setup stored meanwhile (the
+    // operator's name).
+    const IniSnapshot ora(s.FileIni);
     for (const tCampo& c : DescMctc2) {
-        if (c.Modificato && !c.Sezione.isEmpty() && c.FileOrigine == s.FileIni &&
+        if (c.Modificato && !c.Sezione.isEmpty() && c.FileOrigine == s.FileIni && !RigaSuperata(c, ora) &&
             !WriteIniOrWarn(s.FileIni, c.Sezione, c.Chiave, c.Valore))
             return;
     }

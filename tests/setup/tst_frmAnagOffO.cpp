@@ -96,6 +96,8 @@ private slots:
     void caratteriNonAnsi();
     void scritturaFallita();
     void menu();
+    void dueRegistri_data();
+    void dueRegistri();
     void livelli();
     void stampa();
 
@@ -324,6 +326,42 @@ void TestFrmAnagOffO::menu() {
     QVERIFY(secondo && secondo != primo);
     QVERIFY(primo && primo->isVisible());
     QCOMPARE(FinestreCaricate().mid(FinestreCaricate().size() - 2), (QList<QWidget*>{primo, secondo}));
+}
+
+void TestFrmAnagOffO::dueRegistri_data() {
+    QTest::addColumn<QString>("testo");   // typed into the first registry's name box; null: entered and left
+    QTest::addColumn<QByteArray>("nome"); // the name stored at the end
+    QTest::newRow("first registry's name entered and left") << QString() << QByteArray("Officina Bianchi");
+    QTest::newRow("first registry's name typed")
+        << QStringLiteral("Officina Verdi") << QByteArray("Officina Verdi");
+}
+
+void TestFrmAnagOffO::dueRegistri() {
+    // Two registries on screen, as two presses of the menu button leave them. The second stores a new name;
+    // the first, confirmed afterwards, does not put back the name it loaded unless the operator typed
+    // one there.
+    QFETCH(QString, testo);
+    QFETCH(QByteArray, nome);
+    QPointer<frmAnagOffO> primo = new frmAnagOffO;
+    primo->show();
+    QVERIFY(QTest::qWaitForWindowActive(primo));
+    Clicca(*primo, 0, testo);
+    Clicca(*primo, 1, QString());
+
+    QPointer<frmAnagOffO> secondo = new frmAnagOffO;
+    secondo->show();
+    QVERIFY(QTest::qWaitForWindowActive(secondo));
+    Clicca(*secondo, 0, QStringLiteral("Officina Bianchi"));
+    QTest::mouseClick(secondo->cmd[0], Qt::LeftButton);
+    QTRY_VERIFY(!secondo);
+
+    primo->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(primo));
+    QTest::mouseClick(primo->cmd[0], Qt::LeftButton);
+    QTRY_VERIFY(!primo);
+    const QByteArray lingua = Atteso(kIni, "Lingua=it", "Lingua=IT");
+    QCOMPARE(folder_->read(QStringLiteral("lampavista.ini")),
+             Atteso(Atteso(lingua, "Officina Rossi", nome), "Indirizzo=  Via Po 3  ", "Indirizzo=Via Po 3"));
 }
 
 void TestFrmAnagOffO::livelli() {

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -108,6 +109,27 @@ bool UsaSimulatore(SimProcess& sim) {
     return true;
 }
 
+// The identity and operator writes the instrument received, in order, decoded from the simulator's log:
+// "identita" and the five identity fields, "operatore" and the name.
+QStringList Scritture(const SimProcess& sim) {
+    QStringList out;
+    for (const QString& riga : sim.wire()) {
+        if (!riga.startsWith(QLatin1String("RX ")))
+            continue;
+        // STX "ABC" command payload CHK ETX; each field of the payload ends in 0x17, the operator's name
+        // in a NUL as well.
+        const QByteArray frame = QByteArray::fromHex(riga.mid(3).toLatin1());
+        if (frame.size() < 7)
+            continue;
+        const QList<QByteArray> campi = frame.mid(5, frame.size() - 7).split('\x17');
+        if (quint8(frame.at(4)) == 0x60)
+            out << QStringLiteral("identita ") + QString::fromLatin1(campi.mid(0, 5).join(','));
+        else if (quint8(frame.at(4)) == 0x80)
+            out << QStringLiteral("operatore ") + QString::fromLatin1(campi.value(0)).remove(QChar(0));
+    }
+    return out;
+}
+
 // The window's Notifica calls, with what the program state was at each.
 struct Eventi {
     explicit Eventi(frmSetupO* f) {
@@ -159,6 +181,8 @@ private slots:
     void nonTrattiene();
     void verificaPeriodica_data();
     void verificaPeriodica();
+    void identitaDopoScambio_data();
+    void identitaDopoScambio();
 
 private:
     std::unique_ptr<ProgramFolder> folder_;
@@ -860,9 +884,11 @@ void TestFrmSetupO::modello() {
     QCOMPARE(Leggi("CALIBRAZIONE_COM", "MaxManopola"), maxManopola);
     QCOMPARE(Leggi("CALIBRAZIONE_COM", "S8"), s8);
     QCOMPARE(Lista(*f, rigaModello)->currentIndex(), 0);
-    // The rows keep their loaded values: Ok does not write the boxes back.
-    QCOMPARE(f->DescSetup[1].Valore, QStringLiteral("Acme"));
-    QVERIFY(!f->DescSetup[rigaOperatore].Modificato);
+    // The rows hold what the settings file now holds: Ok writes none of them back.
+    for (int r = 0; r <= rigaOperatore; ++r) {
+        QCOMPARE(f->DescSetup[r].Valore, identita[r]);
+        QVERIFY(!f->DescSetup[r].Modificato);
+    }
     QVERIFY(eventi.codici.isEmpty());
 
     QPointer<frmSetupO> w(f);
@@ -876,7 +902,8 @@ void TestFrmSetupO::modello() {
 void TestFrmSetupO::nonTrattiene_data() {
     // What fails: the stored data folder's lookup ("loop" of links, a "file" in a folder's place, a
     // "share" gone stale, a "shareIo" that stopped answering), or every write of the settings file (a
-    // "readOnly" share, a "full" disk).
+    // "readOnly" share, a "full" disk; "readOnlyOk", a read-only share and a data folder that is not
+    // there, so that Ok's own writes are the only ones tried).
     QTest::addColumn<QString>("guasto");
     // The data-folder row locked (acceptance files off) rather than editable.
     QTest::addColumn<bool>("bloccata");
@@ -894,6 +921,7 @@ void TestFrmSetupO::nonTrattiene_data() {
     QTest::newRow("share I/O error, locked, verification") << "shareIo" << true << "verifica";
     QTest::newRow("read-only settings, locked, Ok") << "readOnly" << true << "ok";
     QTest::newRow("read-only settings, editable, Tab") << "readOnly" << false << "tab";
+    QTest::newRow("read-only settings, no data folder, locked, Ok") << "readOnlyOk" << true << "ok";
     QTest::newRow("full disk, editable, verification") << "full" << false << "verifica";
     QTest::newRow("full disk, locked, acceptance box") << "full" << true << "spunta";
 }
@@ -906,7 +934,9 @@ void TestFrmSetupO::nonTrattiene() {
     QFETCH(bool, bloccata);
     QFETCH(QString, via);
     Stato& s = stato();
-    const bool impostazioni = guasto == QLatin1String("readOnly") || guasto == QLatin1String("full");
+    const bool soloOk = guasto == QLatin1String("readOnlyOk");
+    const bool impostazioni =
+        guasto == QLatin1String("readOnly") || guasto == QLatin1String("full") || soloOk;
     const bool locale = guasto == QLatin1String("file");
     const QString cartella = folder_->file(QStringLiteral("rete"));
     const QString chiaveDati = locale ? QStringLiteral("DirDati") : QStringLiteral("ReteDati");
@@ -933,7 +963,8 @@ void TestFrmSetupO::nonTrattiene() {
         QVERIFY2(share->mounted(), qPrintable(share->error()));
         errore = io ? EIO : ESTALE;
     } else {
-        QVERIFY(QDir().mkpath(cartella));
+        if (!soloOk)
+            QVERIFY(QDir().mkpath(cartella));
         disco = std::make_unique<DiscoPieno>();
         if (!disco->utilizzabile())
             QSKIP("root without a tmpfs: no full disk or read-only share to try");
@@ -952,7 +983,7 @@ void TestFrmSetupO::nonTrattiene() {
     s.gIniFile = !bloccata;
     s.gModalita = locale;
     s.gControlloVisivo = false;
-    if (guasto == QLatin1String("readOnly"))
+    if (guasto == QLatin1String("readOnly") || soloOk)
         errore = disco->SolaLettura();
     else if (guasto == QLatin1String("full"))
         errore = disco->Riempi();
@@ -997,8 +1028,11 @@ void TestFrmSetupO::nonTrattiene() {
     if (impostazioni) {
         QCOMPARE(messaggi.testi.size(), 1);
         const QString& testo = messaggi.testi.first();
-        QVERIFY2(testo.startsWith(TestoMctc(111)) && testo.contains(s.FileIni) &&
-                     testo.contains("[MCTC] " + chiaveDati) && testo.contains(qt_error_string(errore)),
+        // The data folder's store when its box is left, or Ok's first write: the model box, which has
+        // the focus as the window opens and is left by the click on Ok.
+        const QString chiave = soloOk ? QStringLiteral("[LAMPAVISTA] Comm_Modello") : "[MCTC] " + chiaveDati;
+        QVERIFY2(testo.startsWith(TestoMctc(111)) && testo.contains(s.FileIni) && testo.contains(chiave) &&
+                     testo.contains(qt_error_string(errore)),
                  qPrintable(testo));
         // Nothing written, and nothing done after the write that failed.
         QVERIFY(!s.gControlloVisivo);
@@ -1056,6 +1090,114 @@ void TestFrmSetupO::verificaPeriodica() {
     QVERIFY(!w.isNull());
     QVERIFY(f->isVisible());
     delete f;
+}
+
+void TestFrmSetupO::identitaDopoScambio_data() {
+    // The exchange that stores the identity behind the window's rows: "verifica", the periodic
+    // verification opened from the window, its expiry moved a year on and accepted by the instrument;
+    // "lettura", the model picked and the instrument's identity and operator read and stored.
+    QTest::addColumn<QString>("scambio");
+    // How the focus passes the identity boxes: "clic prima", a click in the expiry box before the
+    // exchange; "tab dopo" and "tab prima", a click in each identity box and the operator's, each left
+    // by Tab, after or before it.
+    QTest::addColumn<QString>("passaggio");
+    // What the instrument received as identity and operator writes, from the exchange on.
+    QTest::addColumn<QStringList>("ricevuti");
+
+    const QStringList verifica{"identita KT5,Acme,OM1,S9,15/12/2027", "operatore "};
+    const QStringList okVerifica{"identita KT5,Acme,OM1,S9,15/12/2027", "operatore Bianchi"};
+    const QStringList okLettura{"identita KT5,Marca Nuova,OM-9,SN-9,01/01/2030", "operatore Gialli"};
+    QTest::newRow("verification, expiry clicked before") << "verifica"
+                                                         << "clic prima" << verifica;
+    QTest::newRow("verification, Tab through after") << "verifica"
+                                                     << "tab dopo" << verifica + okVerifica;
+    QTest::newRow("verification, Tab through before") << "verifica"
+                                                      << "tab prima" << verifica + okVerifica;
+    QTest::newRow("model read, expiry clicked before") << "lettura"
+                                                       << "clic prima" << QStringList{};
+    QTest::newRow("model read, Tab through after") << "lettura"
+                                                   << "tab dopo" << okLettura;
+    QTest::newRow("model read, Tab through before") << "lettura"
+                                                    << "tab prima" << QStringList{};
+}
+
+void TestFrmSetupO::identitaDopoScambio() {
+    // What the window shows, what its Ok stores and what it sends are what was stored last: a box the
+    // focus only passed through does not put back, or send, the identity an exchange replaced.
+    QFETCH(QString, scambio);
+    QFETCH(QString, passaggio);
+    QFETCH(QStringList, ricevuti);
+    const bool lettura = scambio == QLatin1String("lettura");
+    SimProcess sim({"--identity", "KT5,Marca Nuova,OM-9,SN-9,01/01/2030,Gialli"});
+    QVERIFY(UsaSimulatore(sim));
+    frmVerPerO::ImpostaOrologio([] { return QDate(2026, 12, 15); });
+    auto ripristina = qScopeGuard([] { frmVerPerO::ImpostaOrologio({}); });
+    const QStringList dopo = lettura
+                                 ? QStringList{"KT5", "Marca Nuova", "OM-9", "SN-9", "01/01/2030", "Gialli"}
+                                 : QStringList{"KT5", "Acme", "OM1", "S9", "15/12/2027", "Bianchi"};
+
+    QPointer<frmSetupO> w = new frmSetupO;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const auto attraversa = [&w] {
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        for (int r = 0; r <= rigaOperatore; ++r) {
+            QTest::mouseClick(Casella(*w, r), Qt::LeftButton);
+            QTRY_VERIFY(Casella(*w, r)->hasFocus());
+            QTest::keyClick(Casella(*w, r), Qt::Key_Tab);
+        }
+    };
+    if (passaggio == QLatin1String("clic prima")) {
+        QTest::mouseClick(Casella(*w, 4), Qt::LeftButton);
+        QTRY_VERIFY(Casella(*w, 4)->hasFocus());
+    } else if (passaggio == QLatin1String("tab prima")) {
+        attraversa();
+    }
+
+    if (lettura) {
+        // The list opened by a click, which takes the focus from the box; then the pick.
+        QComboBox* modello = Lista(*w, rigaModello);
+        QTest::mouseClick(modello, Qt::LeftButton);
+        QAbstractItemView* vista = modello->view();
+        QTRY_VERIFY(vista->isVisible());
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QTest::mouseClick(vista->viewport(), Qt::LeftButton, {},
+                          vista->visualRect(vista->model()->index(0, 0)).center());
+        QTRY_VERIFY(!vista->isVisible());
+    } else {
+        // The verification's own buttons, clicked once it shows; its Ok runs the exchange and closes it.
+        bool accettata = false;
+        AlPrimoModale<frmVerPerO> verifica([&accettata](frmVerPerO* v) {
+            QTest::mouseClick(v->cmd[frmVerPerO::cmdScadenza], Qt::LeftButton);
+            QTest::mouseClick(v->cmd[frmVerPerO::cmdOk], Qt::LeftButton);
+            accettata = v->bCommOk;
+        });
+        RispondiPassword(QStringLiteral("segreto"));
+        QTest::mouseClick(w->cmd[1], Qt::LeftButton);
+        QVERIFY(verifica.visto());
+        QVERIFY(accettata);
+    }
+    QVERIFY(w && w->isVisible());
+    const char* chiavi[5] = {"Comm_Modello", "Comm_Marca", "Comm_NOmologazione", "Comm_NSerie",
+                             "Comm_ScadRevisione"};
+    for (int r = 0; r < 5; ++r) {
+        QCOMPARE(Leggi("LAMPAVISTA", chiavi[r]), dopo[r]);
+        QCOMPARE(Casella(*w, r)->text(), dopo[r]);
+    }
+    QCOMPARE(Casella(*w, rigaOperatore)->text(), dopo[rigaOperatore]);
+
+    if (passaggio == QLatin1String("tab dopo"))
+        attraversa();
+    QTest::mouseClick(w->cmd[0], Qt::LeftButton);
+    QTRY_VERIFY2(!w, "Ok left the window open");
+
+    for (int r = 0; r < 5; ++r)
+        QCOMPARE(Leggi("LAMPAVISTA", chiavi[r]), dopo[r]);
+    QCOMPARE(Leggi("VEICOLO", "Operatore"), dopo[rigaOperatore]);
+    // Everything the simulator logged before this control line has been read.
+    QVERIFY(sim.control(QStringLiteral("silence 0")));
+    QCOMPARE(Scritture(sim), ricevuti);
 }
 
 QTEST_MAIN(TestFrmSetupO)

@@ -11,8 +11,8 @@
 
 namespace {
 
-// The rows as a freshly loaded setup window in network mode holds them: sections and keys, nothing
-// modified.
+// The rows as a freshly loaded setup window in network mode holds them: sections and keys, every value
+// "unchanged" as read, nothing modified.
 QVector<tCampo> Rows() {
     QVector<tCampo> rows(kUltimaRigaSetup + 1);
     for (int r = 0; r <= kUltimaRigaSetup; ++r) {
@@ -20,10 +20,25 @@ QVector<tCampo> Rows() {
         rows[r].Sezione = QString::fromLatin1(kRigheSetup[r].sezione);
         rows[r].Chiave = QString::fromLatin1(kRigheSetup[r].chiave);
         rows[r].Valore = QStringLiteral("unchanged");
+        rows[r].Letto = rows[r].Valore;
     }
     rows[rigaRisultati].Chiave = QStringLiteral("ReteRisultati");
     rows[rigaDati].Chiave = QStringLiteral("ReteDati");
     return rows;
+}
+
+// The settings file the rows were read from, with "section/key=value" stored behind the window since.
+IniSnapshot Stored(const QVector<tCampo>& rows, const QStringList& behind) {
+    QByteArray file;
+    for (const tCampo& c : rows)
+        if (!c.Sezione.isEmpty())
+            ImpostaChiaveIni(file, c.Sezione, c.Chiave, c.Letto);
+    for (const QString& b : behind) {
+        const QString key = b.section(QLatin1Char('='), 0, 0);
+        ImpostaChiaveIni(file, key.section(QLatin1Char('/'), 0, 0), key.section(QLatin1Char('/'), 1),
+                         b.section(QLatin1Char('='), 1));
+    }
+    return IniSnapshot::DaDati(file);
 }
 
 // Applies edits "row=value" (the row is marked modified with that value) and "row=value@n" (also list
@@ -88,10 +103,13 @@ private slots:
 void TestSetupSave::planOk_data() {
     QTest::addColumn<QStringList>("edits");
     QTest::addColumn<QStringList>("plan");
+    // What an exchange or another window stored behind the window's rows ("section/key=value").
+    QTest::addColumn<QStringList>("behind");
 
-    QTest::newRow("no change") << QStringList{} << QStringList{};
+    QTest::newRow("no change") << QStringList{} << QStringList{} << QStringList{};
     QTest::newRow("operator") << QStringList{"5=Rossi"}
-                              << QStringList{"write VEICOLO/Operatore=Rossi", "send identity"};
+                              << QStringList{"write VEICOLO/Operatore=Rossi", "send identity"}
+                              << QStringList{};
     // The instrument write comes before the mode and folders, which come before the acceptance flag.
     QTest::newRow("operator, mode and acceptance box in one Ok")
         << QStringList{"22=0", "19=1", "5=Verdi"}
@@ -102,22 +120,28 @@ void TestSetupSave::planOk_data() {
                        "gModalita on",
                        "recompute folders",
                        "gIniFile off",
-                       "notify 4"};
+                       "notify 4"}
+        << QStringList{};
     // What a window loaded from a file with these two flags "1" holds at an Ok without a change.
     QTest::newRow("flags ticked by the load")
         << QStringList{"22=1", "25=1"}
         << QStringList{"write MCTC/IniFile=1", "write MCTC/AllarmeAcustico=1", "gIniFile on", "notify 4",
-                       "gAllarmeAcustico on"};
+                       "gAllarmeAcustico on"}
+        << QStringList{};
     // The port is stored as its number before any exchange, so the exchanges of this Ok use it.
-    QTest::newRow("port COM12") << QStringList{"31=COM12@11"} << QStringList{"write COMM/Num=12"};
+    QTest::newRow("port COM12") << QStringList{"31=COM12@11"} << QStringList{"write COMM/Num=12"}
+                                << QStringList{};
     QTest::newRow("operator and port in one Ok")
         << QStringList{"31=COM12@11", "5=Rossi"}
-        << QStringList{"write VEICOLO/Operatore=Rossi", "write COMM/Num=12", "send identity"};
+        << QStringList{"write VEICOLO/Operatore=Rossi", "write COMM/Num=12", "send identity"}
+        << QStringList{};
     QTest::newRow("model") << QStringList{"30=0@0"}
                            << QStringList{"write IMPOSTAZIONI/ModSeriale=0",
-                                          "write IMPOSTAZIONI/ModSeriale=1", "notify 4"};
+                                          "write IMPOSTAZIONI/ModSeriale=1", "notify 4"}
+                           << QStringList{};
     // The folders are stored when their box is left; the unlock box is never stored.
-    QTest::newRow("folder rows and unlock box") << QStringList{"20=/x/", "21=/x/", "28=1"} << QStringList{};
+    QTest::newRow("folder rows and unlock box")
+        << QStringList{"20=/x/", "21=/x/", "28=1"} << QStringList{} << QStringList{};
     QTest::newRow("flags: on for anything but 0") << QStringList{"29=1", "27=0", "26=1", "24=2", "23=1"}
                                                   << QStringList{"write MCTC/Esce=1",
                                                                  "write MCTC/ControlloVisivo=2",
@@ -125,11 +149,32 @@ void TestSetupSave::planOk_data() {
                                                                  "write MCTC/AltezzaFaroAuto=0",
                                                                  "write IMPOSTAZIONI/CamReset=1",
                                                                  "gControlloVisivo on",
-                                                                 "gAltezzaFaroAuto off"};
+                                                                 "gAltezzaFaroAuto off"}
+                                                  << QStringList{};
     QTest::newRow("language, limit, identity row, in row order")
         << QStringList{"11=9,5", "6=fr", "0=KT5"}
         << QStringList{"write LAMPAVISTA/Comm_Modello=KT5", "write IMPOSTAZIONI/Lingua=fr",
-                       "write PARAMETRI/LuxMaxAnab=9,5"};
+                       "write PARAMETRI/LuxMaxAnab=9,5"}
+        << QStringList{};
+    // A row entered and left is written back as it was read, unless something stored another value
+    // behind it: then it plans nothing, neither its write nor its action. The operator's own change
+    // still counts.
+    QTest::newRow("expiry entered and left")
+        << QStringList{"4=unchanged"} << QStringList{"write LAMPAVISTA/Comm_ScadRevisione=unchanged"}
+        << QStringList{};
+    QTest::newRow("expiry entered and left, a newer one stored behind")
+        << QStringList{"4=unchanged"} << QStringList{}
+        << QStringList{"LAMPAVISTA/Comm_ScadRevisione=15/12/2027"};
+    QTest::newRow("identity and operator entered and left, a read stored behind")
+        << QStringList{"0=unchanged", "1=unchanged", "4=unchanged", "5=unchanged"} << QStringList{}
+        << QStringList{"LAMPAVISTA/Comm_Modello=KT5", "LAMPAVISTA/Comm_Marca=Nuova",
+                       "LAMPAVISTA/Comm_ScadRevisione=01/01/2030", "VEICOLO/Operatore=Verdi"};
+    QTest::newRow("operator changed, another stored behind")
+        << QStringList{"5=Rossi"} << QStringList{"write VEICOLO/Operatore=Rossi", "send identity"}
+        << QStringList{"VEICOLO/Operatore=Verdi"};
+    QTest::newRow("operator entered and left, the expiry stored behind")
+        << QStringList{"5=unchanged"} << QStringList{"write VEICOLO/Operatore=unchanged", "send identity"}
+        << QStringList{"LAMPAVISTA/Comm_ScadRevisione=15/12/2027"};
     QTest::newRow("everything") << QStringList{"31=COM3@2", "30=0@0", "24=1", "22=1", "19=0", "5=Neri"}
                                 << QStringList{"write VEICOLO/Operatore=Neri",
                                                "write MCTC/Modalita=0",
@@ -144,15 +189,18 @@ void TestSetupSave::planOk_data() {
                                                "notify 4",
                                                "gControlloVisivo on",
                                                "write IMPOSTAZIONI/ModSeriale=1",
-                                               "notify 4"};
+                                               "notify 4"}
+                                << QStringList{};
 }
 
 void TestSetupSave::planOk() {
     QFETCH(QStringList, edits);
     QFETCH(QStringList, plan);
+    QFETCH(QStringList, behind);
     QVector<tCampo> rows = Rows();
+    const IniSnapshot stored = Stored(rows, behind);
     Edit(rows, edits);
-    QCOMPARE(Describe(PlanSetupOk(rows)), plan);
+    QCOMPARE(Describe(PlanSetupOk(rows, stored)), plan);
 }
 
 void TestSetupSave::identityToSend() {

@@ -323,22 +323,25 @@ void TestFrmMctc2::confermaScriveLeRigheLasciate() {
     QVERIFY(QTest::qWaitForWindowActive(f));
     Notifiche n(f);
 
-    // Every field that was left is written back, changed or not; fields never entered are not. The
-    // first box holds the focus at opening, so it is left too. Each click leaves the box before.
+    // The fields the operator changed are written; a field only entered and left is written back as
+    // loaded, but does not put back what was stored behind the screen meanwhile (the setup window's
+    // operator, say); fields never entered are not written. The first box holds the focus at opening,
+    // so it is left too. Each click leaves the box before.
     QVERIFY(f->ctl->txt[0]->hasFocus());
     Clicca(*f, 3, QStringLiteral("ZZ999ZZ"));
     Clicca(*f, 5);
     Clicca(*f, 10, QStringLiteral("Pia"));
     Clicca(*f, 12, QStringLiteral("90"));
-    // Overwrite the stored vehicle data behind the screen's back to see which keys it writes.
+    // Overwrite the stored vehicle data behind the screen's back to see which keys it writes; the make
+    // stays as loaded.
     for (const char* k : kChiaviVeicolo)
-        ScriviIni(stato().FileIni, QStringLiteral("VEICOLO"), QLatin1String(k), QStringLiteral("DISCO"));
+        if (qstrcmp(k, "Marca") != 0)
+            ScriviIni(stato().FileIni, QStringLiteral("VEICOLO"), QLatin1String(k), QStringLiteral("DISCO"));
 
     QTest::mouseClick(f->cmd[0], Qt::LeftButton);
     for (int r = 0; r <= 11; ++r) {
         const QString atteso = r == 0    ? QStringLiteral("Fiat")
                                : r == 3  ? QStringLiteral("ZZ999ZZ")
-                               : r == 5  ? QStringLiteral("2012")
                                : r == 10 ? QStringLiteral("Pia")
                                          : QStringLiteral("DISCO");
         QCOMPARE(Leggi(QStringLiteral("VEICOLO"), QLatin1String(kChiaviVeicolo[r])), atteso);
