@@ -4,6 +4,7 @@
 #include "base/measurement.h"
 #include "base/state.h"
 #include "base/utils.h"
+#include "testrun/printTables.h"
 #include "testrun/vehicledata.h"
 #include "widgets/fields.h"
 #include "widgets/frmMsg.h"
@@ -264,6 +265,9 @@ void frmMctc2::Conferma() {
             !WriteIniOrWarn(s.FileIni, c.Sezione, c.Chiave, c.Valore))
             return;
     }
+    // The report names the car shown here, whatever the files hold by the time the results are computed.
+    ConfermaVeicolo({DescMctc2[0].Valore, DescMctc2[1].Valore, DescMctc2[3].Valore, DescMctc2[4].Valore,
+                     DescMctc2[5].Valore});
     misura().gAltezzaAnab = float(valore);
 
     QPointer<frmMctc2> self(this);

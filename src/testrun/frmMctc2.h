@@ -1,9 +1,9 @@
 #pragma once
 // The vehicle-data screen: the vehicle and customer data (editable from VEICOLO in manual mode,
 // read-only from the current acceptance file in acceptance mode), the headlamp height and inclination
-// and the beam type. Its confirm saves the changed settings rows, stores the height and raises
-// Notifica(4, 4); the holder runs the measurement and the outcome inside that raise, and the screen
-// unloads when it returns.
+// and the beam type. Its confirm saves the changed settings rows, hands the vehicle it shows to the
+// report, stores the height and raises Notifica(4, 4); the holder runs the measurement and the outcome
+// inside that raise, and the screen unloads when it returns.
 #include "widgets/dataWindow.h"
 
 #include <QVariant>

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <utility>
+
 namespace {
 
 TabelleStampa g_tabelle;
@@ -70,8 +72,14 @@ DatiVeicoloStampa LeggiDatiVeicolo() {
     return dati;
 }
 
+void ConfermaVeicolo(const DatiVeicoloStampa& dati) {
+    g_tabelle.VeicoloConfermato = dati;
+}
+
 void CatturaDatiVeicolo() {
-    g_tabelle.DatiVeicolo = LeggiDatiVeicolo();
+    const std::optional<DatiVeicoloStampa> confermato =
+        std::exchange(g_tabelle.VeicoloConfermato, std::nullopt);
+    g_tabelle.DatiVeicolo = confermato ? *confermato : LeggiDatiVeicolo();
 }
 
 void PreparaStampa(int modo) {

@@ -25,6 +25,9 @@ struct TabelleStampa {
     // The vehicle values of the test being reported, taken by CatturaDatiVeicolo when its results were
     // computed; cleared by mode 0, when a new exchange starts.
     std::optional<DatiVeicoloStampa> DatiVeicolo;
+    // The vehicle the operator confirmed on the vehicle-data screen for the next measurement, until its
+    // results are computed. Mode 0 keeps it: the instrument window runs it as it loads, after the confirm.
+    std::optional<DatiVeicoloStampa> VeicoloConfermato;
 };
 
 TabelleStampa& tabelleStampa();
@@ -35,14 +38,20 @@ void ReimpostaTabelleStampa();
 // vehicle data, titles, captions, operator. Any other mode changes nothing.
 void PreparaStampa(int modo);
 
+// The vehicle-data screen's confirm hands over the vehicle it showed: the report names the car that was
+// measured, even when the acceptance file is rewritten before the results are computed, or when the
+// screen showed empty rows while VEICOLO still holds the car of an earlier manual test.
+void ConfermaVeicolo(const DatiVeicoloStampa& dati);
+
 // Keeps the vehicle values of the test whose results are being computed, so that the report shows them
-// even after a local-mode test has deleted its acceptance file: section DatiLibrettoVeicolo of the
-// acceptance file `gFileAcc` (Fabbrica, Tipo, Targa, Telaio, AnnoPrimaImm) for a test that started from
-// one, otherwise section VEICOLO of the settings file (Marca, Modello, Targa, Telaio, AnnoImm).
-// The results computation calls it before it deletes anything.
+// even after a local-mode test has deleted its acceptance file: the vehicle confirmed on the
+// vehicle-data screen, used once (a later computation never reuses that car); without one, the files as
+// LeggiDatiVeicolo reads them. The results computation calls it before it deletes anything.
 void CatturaDatiVeicolo();
 
-// The vehicle values as CatturaDatiVeicolo would take them now.
+// The vehicle values of the files: section DatiLibrettoVeicolo of the acceptance file `gFileAcc`
+// (Fabbrica, Tipo, Targa, Telaio, AnnoPrimaImm) for a test that started from one, otherwise section
+// VEICOLO of the settings file (Marca, Modello, Targa, Telaio, AnnoImm).
 DatiVeicoloStampa LeggiDatiVeicolo();
 
 // The user locale's time separator (":" where the locale's time format does not show one).

@@ -65,6 +65,7 @@ private slots:
     void modo3SenzaValori();
     void datiVeicolo_data();
     void datiVeicolo();
+    void veicoloConfermato();
     void altriModiNonCambianoNulla();
 
 private:
@@ -257,6 +258,24 @@ void TestPrintTables::datiVeicolo() {
                           QStringLiteral("Changed")));
     PreparaStampa(3);
     QCOMPARE(lista(tabelleStampa().StpVeicolo), atteso);
+}
+
+void TestPrintTables::veicoloConfermato() {
+    // The vehicle-data screen confirmed a booking's car, one row left empty; the instrument window then
+    // runs mode 0 as it loads. The results computation takes the confirmed car, not the files.
+    const QStringList confermato = {"Alfa", "Giulia", "GH789IJ", "", "2021"};
+    ConfermaVeicolo({confermato[0], confermato[1], confermato[2], confermato[3], confermato[4]});
+    stato().gFileAcc = acc_;
+    PreparaStampa(0);
+    CatturaDatiVeicolo();
+    PreparaStampa(3);
+    QCOMPARE(lista(tabelleStampa().StpVeicolo), confermato);
+    // A later computation with no confirm before it reads the files: that car is not reused.
+    stato().gFileAcc.clear();
+    PreparaStampa(0);
+    CatturaDatiVeicolo();
+    PreparaStampa(3);
+    QCOMPARE(lista(tabelleStampa().StpVeicolo), (QStringList{"Fiat", "Panda", "AB123CD", "ZFA000", "2015"}));
 }
 
 void TestPrintTables::altriModiNonCambianoNulla() {
