@@ -34,6 +34,6 @@ void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini, c
     }
 }
 
-bool RigaSuperata(const tCampo& c, const IniSnapshot& ora) {
-    return c.Valore == c.Letto && ora.Value(c.Sezione, c.Chiave) != c.Letto;
+bool rowSuperseded(const tCampo& c, const IniSnapshot& now) {
+    return c.Valore == c.Letto && now.Value(c.Sezione, c.Chiave) != c.Letto;
 }

@@ -45,5 +45,5 @@ void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini, c
 
 // Whether writing the row back would undo what something else stored behind the window (an instrument
 // exchange, another window): the row still holds the value its file gave it, so the operator did not
-// change it, and the file, as `ora` read it, now holds another. Such a row is not written.
-bool RigaSuperata(const tCampo& c, const IniSnapshot& ora);
+// change it, and the file, as `now` read it, holds another. Such a row is not written.
+bool rowSuperseded(const tCampo& c, const IniSnapshot& now);

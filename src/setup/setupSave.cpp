@@ -38,7 +38,7 @@ QString StoredValue(int r, const tCampo& row) {
 
 QVector<OkStep> PlanSetupOk(const QVector<tCampo>& rows, const IniSnapshot& stored) {
     const auto changed = [&stored](const tCampo& c) {
-        return c.Modificato && (c.Sezione.isEmpty() || !RigaSuperata(c, stored));
+        return c.Modificato && (c.Sezione.isEmpty() || !rowSuperseded(c, stored));
     };
     QVector<OkStep> plan;
     for (int r = 0; r < rows.size(); ++r) {
