@@ -34,6 +34,9 @@ void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini, c
     }
 }
 
-bool rowSuperseded(const tCampo& c, const IniSnapshot& now) {
-    return c.Valore == c.Letto && now.Value(c.Sezione, c.Chiave) != c.Letto;
+bool rowToWrite(const tCampo& c, const IniSnapshot& now) {
+    if (!c.Modificato || c.Sezione.isEmpty())
+        return false;
+    const bool superseded = c.Valore == c.Letto && now.Value(c.Sezione, c.Chiave) != c.Letto;
+    return !superseded;
 }

@@ -43,7 +43,8 @@ void InitCampi(QVector<tCampo>& campi, int ultimo);
 // gives it against the acceptance folder `cartellaAcc`.
 void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini, const QString& cartellaAcc);
 
-// Whether writing the row back would undo what something else stored behind the window (an instrument
-// exchange, another window): the row still holds the value its file gave it, so the operator did not
-// change it, and the file, as `now` read it, holds another. Such a row is not written.
-bool rowSuperseded(const tCampo& c, const IniSnapshot& now);
+// Whether a save writes the row back: its box was left (Modificato) and it names a section, unless that
+// would undo what something else stored behind the window (an instrument exchange, another window): the
+// row still holds the value its file gave it, so the operator did not change it, and the file, as `now`
+// read it, holds another.
+bool rowToWrite(const tCampo& c, const IniSnapshot& now);

@@ -125,8 +125,7 @@ void frmAnagOffO::Salva() {
     // A registry opened earlier, still on screen, would otherwise put back what a later one stored.
     const IniSnapshot ora(s.FileIni);
     for (const tCampo& c : DescAnagOff) {
-        if (c.Modificato && !c.Sezione.isEmpty() && !rowSuperseded(c, ora) &&
-            !scrivi(c.Sezione, c.Chiave, c.Valore))
+        if (rowToWrite(c, ora) && !scrivi(c.Sezione, c.Chiave, c.Valore))
             return;
     }
     if (!scrivi(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Lingua"), s.LinguaSel.toUpper()))

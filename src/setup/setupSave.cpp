@@ -37,18 +37,16 @@ QString StoredValue(int r, const tCampo& row) {
 } // namespace
 
 QVector<OkStep> PlanSetupOk(const QVector<tCampo>& rows, const IniSnapshot& stored) {
-    const auto changed = [&stored](const tCampo& c) {
-        return c.Modificato && (c.Sezione.isEmpty() || !rowSuperseded(c, stored));
-    };
     QVector<OkStep> plan;
     for (int r = 0; r < rows.size(); ++r) {
         const tCampo& c = rows[r];
-        if (changed(c) && r != rigaRisultati && r != rigaDati && !c.Sezione.isEmpty())
+        if (rowToWrite(c, stored) && r != rigaRisultati && r != rigaDati)
             plan.append(Write(c.Sezione, c.Chiave, StoredValue(r, c)));
     }
+    // Every row with an action names a section: the rows written are the rows that act.
     for (int r = rigaOperatore; r < rows.size(); ++r) {
         const tCampo& c = rows[r];
-        if (!changed(c))
+        if (!rowToWrite(c, stored))
             continue;
         switch (r) {
         case rigaOperatore:

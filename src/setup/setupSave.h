@@ -47,7 +47,7 @@ struct OkStep {
 //    set their flags; the model stores ModSeriale "1" and notifies. A flag is on for any value but "0".
 // Unmodified rows, and rows without a section, add nothing: an Ok without a change plans nothing. Nor
 // does a row that something else stored behind the window while the operator left it as it was
-// (rowSuperseded against `stored`, the settings file as it is now): writing it back would undo that.
+// (rowToWrite against `stored`, the settings file as it is now): writing it back would undo that.
 QVector<OkStep> PlanSetupOk(const QVector<tCampo>& rows, const IniSnapshot& stored);
 
 // The identity and operator sent to the instrument after an operator change: the stored values of the

@@ -261,7 +261,7 @@ void frmMctc2::Conferma() {
     // operator's name).
     const IniSnapshot ora(s.FileIni);
     for (const tCampo& c : DescMctc2) {
-        if (c.Modificato && !c.Sezione.isEmpty() && c.FileOrigine == s.FileIni && !rowSuperseded(c, ora) &&
+        if (c.FileOrigine == s.FileIni && rowToWrite(c, ora) &&
             !WriteIniOrWarn(s.FileIni, c.Sezione, c.Chiave, c.Valore))
             return;
     }
