@@ -22,6 +22,7 @@ void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini, c
         tCampo& c = campi[i];
         c.Valore.clear();
         c.Letto.clear();
+        c.Edited = false;
         // A row without a source file (an acceptance row while no file is current) reads empty.
         if (c.Chiave.isEmpty() || c.FileOrigine.isEmpty())
             continue;
@@ -37,6 +38,13 @@ void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini, c
 bool rowToWrite(const tCampo& c, const IniSnapshot& now) {
     if (!c.Modificato || c.Sezione.isEmpty())
         return false;
+    if (c.Edited)
+        return true;
     const bool superseded = c.Valore == c.Letto && now.Value(c.Sezione, c.Chiave) != c.Letto;
     return !superseded;
+}
+
+void storedByWindow(tCampo& c, const QString& value) {
+    c.Letto = value;
+    c.Edited = false;
 }

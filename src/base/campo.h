@@ -20,6 +20,8 @@ struct tCampo {
     QString Chiave;       // INI key of the value; empty = not read
     bool Modificabile = true;
     bool Modificato = false;   // only changed rows are saved
+    bool Edited = false;       // the operator typed in the row, picked from its list or clicked its box
+                               // since the window last loaded it
     quint8 EtichettaSegue = 0; // 1 = the label's enabled state follows Modificabile
     QStringList Lista;         // combo-box items
     short Predefinito = 0;     // combo box: index of the item shown; check box: 0, 1 ticked, 2 greyed
@@ -43,8 +45,13 @@ void InitCampi(QVector<tCampo>& campi, int ultimo);
 // gives it against the acceptance folder `cartellaAcc`.
 void loadRowValues(QVector<tCampo>& campi, int ultimo, const IniSnapshot& ini, const QString& cartellaAcc);
 
-// Whether a save writes the row back: its box was left (Modificato) and it names a section, unless that
-// would undo what something else stored behind the window (an instrument exchange, another window): the
-// row still holds the value its file gave it, so the operator did not change it, and the file, as `now`
-// read it, holds another.
+// Whether a save writes the row back: its box was left (Modificato) and it names a section. A row the
+// operator edited himself is always written, whatever its value: setting it back to what was loaded is
+// his change too. A row the focus only passed through is not written when that would undo what
+// something else stored behind the window (an instrument exchange, another window): it still holds the
+// value last loaded, and the file, as `now` read it, holds another.
 bool rowToWrite(const tCampo& c, const IniSnapshot& now);
+
+// The window itself stored `value` under the row's key (a save, a value blanked as the window opens): it
+// counts as the value loaded from then on, so a later save never takes it for someone else's.
+void storedByWindow(tCampo& c, const QString& value);

@@ -122,11 +122,15 @@ void frmAnagOffO::Salva() {
     const auto scrivi = [&s](const QString& sezione, const QString& chiave, const QString& valore) {
         return WriteIniOrWarn(s.FileIni, sezione, chiave, valore);
     };
-    // A registry opened earlier, still on screen, would otherwise put back what a later one stored.
+    // A registry opened earlier, still on screen, would otherwise put back what a later one stored. A
+    // row this save has written counts as loaded, for an Ok tried again after a later row failed.
     const IniSnapshot ora(s.FileIni);
-    for (const tCampo& c : DescAnagOff) {
-        if (rowToWrite(c, ora) && !scrivi(c.Sezione, c.Chiave, c.Valore))
+    for (tCampo& c : DescAnagOff) {
+        if (!rowToWrite(c, ora))
+            continue;
+        if (!scrivi(c.Sezione, c.Chiave, c.Valore))
             return;
+        storedByWindow(c, c.Valore);
     }
     if (!scrivi(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("Lingua"), s.LinguaSel.toUpper()))
         return;

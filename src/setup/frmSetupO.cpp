@@ -229,14 +229,14 @@ void frmSetupO::ImpostaCampi(const IniSnapshot& ini) {
 
 void frmSetupO::AggiornaDatiStrumento() {
     DisabilitaSpunte();
-    // After an exchange: an operator's own change, not stored yet, stays on screen as Ok will store it;
-    // every other row shows, and holds, what the settings file holds now.
+    // After an exchange every identity row, and the operator's, shows and holds what the settings file
+    // holds now. The rows the exchange stored have been read again already: a name the operator typed
+    // before a read that returned the operator gives way to the instrument's, as the read is his later
+    // act. Only a row he typed in himself and the exchange left alone keeps his entry, on screen as Ok
+    // will store it.
     QList<int> righe;
     for (int r : kRigheDatiStrumento) {
-        const tCampo& c = DescSetup[r];
-        if (c.Valore != c.Letto)
-            MostraRiga(r, c.Valore);
-        else
+        if (!DescSetup[r].Edited)
             righe << r;
     }
     Rileggi(righe);
@@ -335,8 +335,10 @@ void frmSetupO::txt_Validate(int Index, bool& Cancel) {
             DescSetup[rigaDati].Chiave = chiavi.dati;
             DescSetup[rigaRisultati].Chiave = chiavi.risultati;
             if (Salva(QStringLiteral("MCTC"), chiavi.dati, testo)) {
+                storedByWindow(DescSetup[rigaDati], testo);
                 DescSetup[rigaRisultati].Valore = testo;
-                Salva(QStringLiteral("MCTC"), chiavi.risultati, testo);
+                if (Salva(QStringLiteral("MCTC"), chiavi.risultati, testo))
+                    storedByWindow(DescSetup[rigaRisultati], testo);
             }
         }
     }
@@ -460,6 +462,7 @@ void frmSetupO::Rileggi(const QList<int>& righe) {
         ini.Leggi(c.Sezione, c.Chiave, c.Valore);
         c.Letto = c.Valore;
         c.Modificato = false;
+        c.Edited = false;
         MostraRiga(r, c.Valore);
     }
 }

@@ -87,7 +87,7 @@ private:
     void SalvaInSospeso();
     // Rows whose keys something stored behind the window's copy (an exchange, the verification) take,
     // and show, what the settings file now holds, as a load gives it: Ok writes them back, or sends them
-    // to the instrument, only when the operator changes them after this.
+    // to the instrument, only when the operator edits them after this.
     void Rileggi(const QList<int>& righe);
 
     // Settings that the instrument window's result asks for, written once that window has gone.

@@ -136,7 +136,8 @@ void frmMctc2::Form_Load() {
 
     // The inclination is asked afresh for every test.
     ctl->txt[DescMctc2[kRigaInclinazione].IndiceCtl]->clear();
-    WriteIniOrWarn(s.FileIni, QLatin1String(I), QStringLiteral("InclinazioneFaro"), QString());
+    if (WriteIniOrWarn(s.FileIni, QLatin1String(I), QStringLiteral("InclinazioneFaro"), QString()))
+        storedByWindow(DescMctc2[kRigaInclinazione], QString());
 
     for (QLabel* l : ctl->lbl)
         l->resize(l->width(), Px(ScaleY(Tw16(Tw(l->height())))));
@@ -258,12 +259,14 @@ void frmMctc2::Conferma() {
     // that cannot be saved stops the confirm: the results re-read the beam type from the settings file,
     // so measuring now would judge the test with a setting the operator did not choose.
     // A row the operator left as loaded does not put back what the setup stored meanwhile (the
-    // operator's name).
+    // operator's name). A row this confirm has written counts as loaded, for a confirm tried again.
     const IniSnapshot ora(s.FileIni);
-    for (const tCampo& c : DescMctc2) {
-        if (c.FileOrigine == s.FileIni && rowToWrite(c, ora) &&
-            !WriteIniOrWarn(s.FileIni, c.Sezione, c.Chiave, c.Valore))
+    for (tCampo& c : DescMctc2) {
+        if (c.FileOrigine != s.FileIni || !rowToWrite(c, ora))
+            continue;
+        if (!WriteIniOrWarn(s.FileIni, c.Sezione, c.Chiave, c.Valore))
             return;
+        storedByWindow(c, c.Valore);
     }
     // The report names the car shown here, whatever the files hold by the time the results are computed.
     ConfermaVeicolo({DescMctc2[0].Valore, DescMctc2[1].Valore, DescMctc2[3].Valore, DescMctc2[4].Valore,

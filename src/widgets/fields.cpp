@@ -101,7 +101,7 @@ int RigaDi(const QObject* control) {
     return ok ? row : -1;
 }
 
-Controlli::Controlli(QWidget* finestra, const QVector<tCampo>* righe)
+Controlli::Controlli(QWidget* finestra, QVector<tCampo>* righe)
     : QObject(finestra), finestra_(finestra), righe_(righe) {
     auto* t = new QLineEdit(finestra);
     t->setObjectName(NomeElemento(QStringLiteral("txt"), 0));
@@ -161,6 +161,12 @@ bool Controlli::RigaBloccata(const QLineEdit* box) const {
     return row >= 0 && row < righe_->size() && !righe_->at(row).Modificabile;
 }
 
+void Controlli::MarkEdited(const QObject* control) {
+    const int row = RigaDi(control);
+    if (righe_ && row >= 0 && row < righe_->size())
+        (*righe_)[row].Edited = true;
+}
+
 QLineEdit* Controlli::Txt(int n) {
     while (txt.size() <= n) {
         auto* box = new QLineEdit(txt[0]->parentWidget());
@@ -218,6 +224,8 @@ QLabel* Controlli::Lbl(int n) {
 
 void Controlli::Collega(QLineEdit* box) {
     box->installEventFilter(this);
+    // textEdited is raised by the operator's editing only, never by setText.
+    connect(box, &QLineEdit::textEdited, this, [this, box] { MarkEdited(box); });
 }
 
 void Controlli::Collega(QCheckBox* box) {
@@ -230,6 +238,8 @@ void Controlli::Collega(QCheckBox* box) {
     riferito_.insert(box, box->checkState());
     connect(box, &QCheckBox::toggled, this, [this, box] { RiferisciSpunta(box); });
     connect(box, &QCheckBox::stateChanged, this, [this, box] { RiferisciSpunta(box); });
+    // clicked follows an operator's click or Space only, never setChecked.
+    connect(box, &QCheckBox::clicked, this, [this, box] { MarkEdited(box); });
 }
 
 void Controlli::RiferisciSpunta(QCheckBox* box) {
@@ -248,6 +258,7 @@ void Controlli::RiferisciSpunta(QCheckBox* box) {
 void Controlli::Collega(QComboBox* box) {
     box->installEventFilter(this);
     connect(box, &QComboBox::activated, this, [this, box] {
+        MarkEdited(box);
         const int index = int(cbo.indexOf(box));
         if (cbo_Click && index >= 0)
             cbo_Click(index);

@@ -42,13 +42,18 @@ class IniSnapshot;
 //   a box; the operator's click on a greyed box ticks it.
 // - cbo_Click(Index) when the operator picks an entry; the program's selection raises nothing.
 //
+// The operator's own input marks the row of its control Edited in the row table, when one is given: a
+// text typed, pasted or deleted in a box, an entry picked from a list, a click (or Space) on a check box.
+// What the program shows in a control, and the focus passing through it, mark nothing.
+//
 // The arrays watch only their own window: its controls, and its top-level window for the clicks that
 // must be refused before the toolkit moves the focus.
 class Controlli : public QObject {
     Q_OBJECT
 public:
-    // `righe`, when given, is the window's row table: the key guard reads its Modificabile flags.
-    explicit Controlli(QWidget* finestra, const QVector<tCampo>* righe = nullptr);
+    // `righe`, when given, is the window's row table: the key guard reads its Modificabile flags, and
+    // the operator's input marks its rows Edited.
+    explicit Controlli(QWidget* finestra, QVector<tCampo>* righe = nullptr);
     ~Controlli() override;
 
     QWidget* finestra() const { return finestra_; }
@@ -78,6 +83,8 @@ private:
     // Follows the top-level QWindow, which exists only once the window is shown and may be re-created.
     void SeguiFinestra();
     bool RigaBloccata(const QLineEdit* box) const;
+    // The operator's own input reached `control`: its row is marked Edited.
+    void MarkEdited(const QObject* control);
     void Collega(QCheckBox* box);
     // Raises chk_Click when the box's value differs from the one last reported.
     void RiferisciSpunta(QCheckBox* box);
@@ -89,7 +96,7 @@ private:
     void FocusCambiato(QWidget* old, QWidget* now);
 
     QWidget* finestra_;
-    const QVector<tCampo>* righe_;
+    QVector<tCampo>* righe_;
     QPointer<QWidget> alto_;                           // the top-level widget whose QWindow is watched
     QPointer<QWindow> window_;                         // that QWindow, once it exists
     QPointer<QLineEdit> corrente_;                     // the text box holding the focus, its check still due

@@ -29,6 +29,9 @@
 #include <QScreen>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 const QByteArray kIni = "[IMPOSTAZIONI]\r\n"
@@ -69,6 +72,39 @@ void Clicca(frmAnagOffO& f, int n, const QString& testo) {
     }
 }
 
+// While it lives, no file this process writes may grow beyond `byte` bytes: a write past the bound fails
+// (EFBIG) as a full disk fails it, and one within it goes through.
+class FileLimitati {
+public:
+    explicit FileLimitati(qint64 byte) {
+        getrlimit(RLIMIT_FSIZE, &prima_);
+        segnale_ = std::signal(SIGXFSZ, SIG_IGN); // the write fails rather than ending the process
+        rlimit limite = prima_;
+        limite.rlim_cur = rlim_t(byte);
+        setrlimit(RLIMIT_FSIZE, &limite);
+    }
+    ~FileLimitati() {
+        setrlimit(RLIMIT_FSIZE, &prima_);
+        std::signal(SIGXFSZ, segnale_);
+    }
+    FileLimitati(const FileLimitati&) = delete;
+    FileLimitati& operator=(const FileLimitati&) = delete;
+
+private:
+    rlimit prima_{};
+    void (*segnale_)(int) = SIG_DFL;
+};
+
+// Clicks into box n and types `testo` over what it holds, key by key.
+void Digita(frmAnagOffO& f, int n, const QString& testo) {
+    QLineEdit* box = f.ctl->txt[n];
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, testo);
+}
+
 // The settings file with `sostituisci` replaced by `con`, the rest byte for byte.
 QByteArray Atteso(QByteArray ini, const QByteArray& sostituisci, const QByteArray& con) {
     ini.replace(sostituisci, con);
@@ -98,6 +134,8 @@ private slots:
     void menu();
     void dueRegistri_data();
     void dueRegistri();
+    void okRipetuto_data();
+    void okRipetuto();
     void livelli();
     void stampa();
 
@@ -362,6 +400,62 @@ void TestFrmAnagOffO::dueRegistri() {
     const QByteArray lingua = Atteso(kIni, "Lingua=it", "Lingua=IT");
     QCOMPARE(folder_->read(QStringLiteral("lampavista.ini")),
              Atteso(Atteso(lingua, "Officina Rossi", nome), "Indirizzo=  Via Po 3  ", "Indirizzo=Via Po 3"));
+}
+
+void TestFrmAnagOffO::okRipetuto_data() {
+    // What happens between the Ok that stopped half-way and the next: "indietro", the operator sets the
+    // name back to the one the window opened with; "altro", a second registry stores another name and
+    // the first one's name box is left alone.
+    QTest::addColumn<QString>("poi");
+    QTest::addColumn<QByteArray>("nome"); // the name stored at the end
+    QTest::newRow("name set back") << "indietro" << QByteArray("Officina Rossi");
+    QTest::newRow("another registry stores a name") << "altro" << QByteArray("Officina Bianchi");
+}
+
+void TestFrmAnagOffO::okRipetuto() {
+    // An Ok that stored the name and then failed at the address leaves the window open. The name it
+    // stored counts as its own from then on: set back by the operator, it is stored again; stored over
+    // by another registry, it is not put back.
+    QFETCH(QString, poi);
+    QFETCH(QByteArray, nome);
+    const QByteArray nuovoNome = Atteso(kIni, "Officina Rossi", "Officina Rossi e Figli");
+    QPointer<frmAnagOffO> f = new frmAnagOffO;
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    Digita(*f, 0, QStringLiteral("Officina Rossi e Figli"));
+    Digita(*f, 1, QStringLiteral("Via Po 3 interno 4"));
+    {
+        // Room for the new name; the longer address does not fit.
+        FileLimitati limite(nuovoNome.size());
+        MessaggiCatturati messaggi;
+        QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+        QTRY_COMPARE(messaggi.testi.size(), 1);
+        QVERIFY2(messaggi.testi.first().contains(QStringLiteral("[OFFICINA] Indirizzo")),
+                 qPrintable(messaggi.testi.first()));
+    }
+    QVERIFY(f && f->isVisible());
+    QCOMPARE(folder_->read(QStringLiteral("lampavista.ini")), nuovoNome);
+
+    if (poi == QLatin1String("indietro")) {
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        Digita(*f, 0, QStringLiteral("Officina Rossi"));
+    } else {
+        QPointer<frmAnagOffO> altro = new frmAnagOffO;
+        altro->show();
+        QVERIFY(QTest::qWaitForWindowActive(altro));
+        Digita(*altro, 0, QStringLiteral("Officina Bianchi"));
+        QTest::mouseClick(altro->cmd[0], Qt::LeftButton);
+        QTRY_VERIFY(!altro);
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+    }
+    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+    QTRY_VERIFY(!f);
+    const QByteArray lingua = Atteso(kIni, "Lingua=it", "Lingua=IT");
+    QCOMPARE(folder_->read(QStringLiteral("lampavista.ini")),
+             Atteso(Atteso(lingua, "Officina Rossi", nome), "Indirizzo=  Via Po 3  ",
+                    "Indirizzo=Via Po 3 interno 4"));
 }
 
 void TestFrmAnagOffO::livelli() {

@@ -1099,7 +1099,9 @@ void TestFrmSetupO::identitaDopoScambio_data() {
     QTest::addColumn<QString>("scambio");
     // How the focus passes the identity boxes: "clic prima", a click in the expiry box before the
     // exchange; "tab dopo" and "tab prima", a click in each identity box and the operator's, each left
-    // by Tab, after or before it.
+    // by Tab, after or before it. "lingua indietro": no identity box is entered; English is picked in the
+    // language list before the exchange (the verification stores the language it runs in) and Italian
+    // again after it.
     QTest::addColumn<QString>("passaggio");
     // What the instrument received as identity and operator writes, from the exchange on.
     QTest::addColumn<QStringList>("ricevuti");
@@ -1119,6 +1121,8 @@ void TestFrmSetupO::identitaDopoScambio_data() {
                                                    << "tab dopo" << okLettura;
     QTest::newRow("model read, Tab through before") << "lettura"
                                                     << "tab prima" << QStringList{};
+    QTest::newRow("verification, language set back after it") << "verifica"
+                                                              << "lingua indietro" << verifica;
 }
 
 void TestFrmSetupO::identitaDopoScambio() {
@@ -1148,23 +1152,29 @@ void TestFrmSetupO::identitaDopoScambio() {
             QTest::keyClick(Casella(*w, r), Qt::Key_Tab);
         }
     };
+    // The list of `riga` opened by a click, which takes the focus from the box; then the pick of `voce`.
+    const auto scegli = [&w](int riga, int voce) {
+        QComboBox* lista = Lista(*w, riga);
+        QTest::mouseClick(lista, Qt::LeftButton);
+        QAbstractItemView* vista = lista->view();
+        QTRY_VERIFY(vista->isVisible());
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QTest::mouseClick(vista->viewport(), Qt::LeftButton, {},
+                          vista->visualRect(vista->model()->index(voce, 0)).center());
+        QTRY_VERIFY(!vista->isVisible());
+    };
+    const bool lingua = passaggio == QLatin1String("lingua indietro");
     if (passaggio == QLatin1String("clic prima")) {
         QTest::mouseClick(Casella(*w, 4), Qt::LeftButton);
         QTRY_VERIFY(Casella(*w, 4)->hasFocus());
     } else if (passaggio == QLatin1String("tab prima")) {
         attraversa();
+    } else if (lingua) {
+        scegli(rigaLingua, IndiceLingua(QStringLiteral("EN")));
     }
 
     if (lettura) {
-        // The list opened by a click, which takes the focus from the box; then the pick.
-        QComboBox* modello = Lista(*w, rigaModello);
-        QTest::mouseClick(modello, Qt::LeftButton);
-        QAbstractItemView* vista = modello->view();
-        QTRY_VERIFY(vista->isVisible());
-        QTest::qWait(QApplication::doubleClickInterval() + 100);
-        QTest::mouseClick(vista->viewport(), Qt::LeftButton, {},
-                          vista->visualRect(vista->model()->index(0, 0)).center());
-        QTRY_VERIFY(!vista->isVisible());
+        scegli(rigaModello, 0);
     } else {
         // The verification's own buttons, clicked once it shows; its Ok runs the exchange and closes it.
         bool accettata = false;
@@ -1189,8 +1199,15 @@ void TestFrmSetupO::identitaDopoScambio() {
 
     if (passaggio == QLatin1String("tab dopo"))
         attraversa();
+    if (lingua) {
+        QCOMPARE(Leggi("IMPOSTAZIONI", "Lingua"), QStringLiteral("EN"));
+        scegli(rigaLingua, IndiceLingua(QStringLiteral("IT")));
+    }
     QTest::mouseClick(w->cmd[0], Qt::LeftButton);
     QTRY_VERIFY2(!w, "Ok left the window open");
+    // The language the operator picked last, though it is the one the window opened with.
+    if (lingua)
+        QCOMPARE(Leggi("IMPOSTAZIONI", "Lingua"), QStringLiteral("it"));
 
     for (int r = 0; r < 5; ++r)
         QCOMPARE(Leggi("LAMPAVISTA", chiavi[r]), dopo[r]);

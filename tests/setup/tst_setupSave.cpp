@@ -41,11 +41,16 @@ IniSnapshot Stored(const QVector<tCampo>& rows, const QStringList& behind) {
     return IniSnapshot::DaDati(file);
 }
 
-// Applies edits "row=value" (the row is marked modified with that value) and "row=value@n" (also list
-// position n, as a pick in a list leaves it).
+// Applies edits "row=value" (the row is marked modified with that value, as leaving its box does) and
+// "row=value@n" (also list position n, as a pick in a list leaves it). A leading "+" marks the operator's
+// own input in the row: he typed, picked or ticked.
 void Edit(QVector<tCampo>& rows, const QStringList& edits) {
-    for (const QString& e : edits) {
+    for (QString e : edits) {
+        const bool own = e.startsWith(QLatin1Char('+'));
+        if (own)
+            e.remove(0, 1);
         tCampo& c = rows[e.section(QLatin1Char('='), 0, 0).toInt()];
+        c.Edited = own;
         const QString rest = e.section(QLatin1Char('='), 1);
         c.Valore = rest.section(QLatin1Char('@'), 0, 0);
         if (rest.contains(QLatin1Char('@')))
@@ -172,6 +177,13 @@ void TestSetupSave::planOk_data() {
     QTest::newRow("operator changed, another stored behind")
         << QStringList{"5=Rossi"} << QStringList{"write VEICOLO/Operatore=Rossi", "send identity"}
         << QStringList{"VEICOLO/Operatore=Verdi"};
+    // The operator's own entry is written whatever its value, also when he set it back to the loaded one.
+    QTest::newRow("language picked back, the verification's stored behind")
+        << QStringList{"+6=unchanged"} << QStringList{"write IMPOSTAZIONI/Lingua=unchanged"}
+        << QStringList{"IMPOSTAZIONI/Lingua=EN"};
+    QTest::newRow("operator typed back, a read's stored behind")
+        << QStringList{"+5=unchanged"} << QStringList{"write VEICOLO/Operatore=unchanged", "send identity"}
+        << QStringList{"VEICOLO/Operatore=Gialli"};
     QTest::newRow("operator entered and left, the expiry stored behind")
         << QStringList{"5=unchanged"} << QStringList{"write VEICOLO/Operatore=unchanged", "send identity"}
         << QStringList{"LAMPAVISTA/Comm_ScadRevisione=15/12/2027"};

@@ -157,6 +157,8 @@ private slots:
     void simmetrico();
     void modoManuale();
     void confermaScriveLeRigheLasciate();
+    void inclinazioneDigitata_data();
+    void inclinazioneDigitata();
     void modoAccettazione();
     void accettazioneSenzaFile();
     void altezza_data();
@@ -353,6 +355,28 @@ void TestFrmMctc2::confermaScriveLeRigheLasciate() {
     QCOMPARE(n.parametri, QList<int>{4});
     QVERIFY(n.visibileDurante);
     QTRY_VERIFY(!f);
+}
+
+void TestFrmMctc2::inclinazioneDigitata_data() {
+    QTest::addColumn<QString>("testo"); // typed into the inclination box
+    // The last test's inclination, which the screen emptied in the settings file as it opened.
+    QTest::newRow("the last test's") << QStringLiteral("1,2");
+    QTest::newRow("another") << QStringLiteral("3,4");
+}
+
+void TestFrmMctc2::inclinazioneDigitata() {
+    // The inclination the operator types is stored at confirm, whatever the last test stored.
+    QFETCH(QString, testo);
+    QPointer<frmMctc2> f = new frmMctc2;
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QCOMPARE(Leggi(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("InclinazioneFaro")), QString());
+    Clicca(*f, 13, testo);
+    Clicca(*f, 12, QStringLiteral("90"));
+    QTest::mouseClick(f->cmd[0], Qt::LeftButton);
+    QTRY_VERIFY(!f);
+    QCOMPARE(Leggi(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("InclinazioneFaro")), testo);
+    QCOMPARE(Leggi(QStringLiteral("IMPOSTAZIONI"), QStringLiteral("AltezzaFaro")), QStringLiteral("90"));
 }
 
 void TestFrmMctc2::modoAccettazione() {

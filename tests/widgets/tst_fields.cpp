@@ -9,6 +9,8 @@
 #include "widgets/fields.h"
 #include "widgets/twips.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -184,6 +186,8 @@ private slots:
     void testoNonAnsi_data();
     void testoNonAnsi();
     void soloLaPropriaFinestra();
+    void inputOperatore_data();
+    void inputOperatore();
 
 private:
     std::unique_ptr<ProgramFolder> folder_;
@@ -694,3 +698,80 @@ void TestFields::soloLaPropriaFinestra() {
 
 QTEST_MAIN(TestFields)
 #include "tst_fields.moc"
+
+void TestFields::inputOperatore_data() {
+    QTest::addColumn<QString>("azione");
+    QTest::addColumn<int>("riga");
+    QTest::addColumn<bool>("editato");
+    QTest::newRow("typed") << "typed" << 0 << true;
+    QTest::newRow("typed back to the loaded text") << "typed back" << 0 << true;
+    QTest::newRow("entered and left by Tab") << "tab" << 0 << false;
+    QTest::newRow("text shown by the program") << "program text" << 0 << false;
+    QTest::newRow("typed into a locked row") << "typed" << 1 << false;
+    QTest::newRow("entry picked from the list") << "pick" << 5 << true;
+    QTest::newRow("entry selected by the program") << "program pick" << 5 << false;
+    QTest::newRow("check box clicked") << "click" << 8 << true;
+    QTest::newRow("check box by Space") << "space" << 8 << true;
+    QTest::newRow("check box ticked by the program") << "program tick" << 8 << false;
+}
+
+void TestFields::inputOperatore() {
+    // Only the operator's own input marks a row as his; a new load of the values clears the mark.
+    QFETCH(QString, azione);
+    QFETCH(int, riga);
+    QFETCH(bool, editato);
+    Finestra f;
+    Apri(f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    const short n = f.campi[riga].IndiceCtl;
+    const auto fuoco = [](QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
+        QTRY_VERIFY(w->hasFocus());
+    };
+    if (azione == QLatin1String("typed") || azione == QLatin1String("typed back")) {
+        fuoco(f.ctl->txt[n]);
+        QTest::keyClick(f.ctl->txt[n], Qt::Key_End);
+        QTest::keyClicks(f.ctl->txt[n], QStringLiteral("zo"));
+        if (azione == QLatin1String("typed back")) {
+            QTest::keyClick(f.ctl->txt[n], Qt::Key_Backspace);
+            QTest::keyClick(f.ctl->txt[n], Qt::Key_Backspace);
+        }
+        // The box holds the loaded text again when typed back, or in a locked row, which takes no keys.
+        QCOMPARE(f.ctl->txt[n]->text() == f.campi[riga].Letto,
+                 azione == QLatin1String("typed back") || !f.campi[riga].Modificabile);
+    } else if (azione == QLatin1String("tab")) {
+        fuoco(f.ctl->txt[n]);
+        QTest::keyClick(f.ctl->txt[n], Qt::Key_Tab);
+        QTRY_VERIFY(!f.ctl->txt[n]->hasFocus());
+    } else if (azione == QLatin1String("program text")) {
+        f.ctl->txt[n]->setText(QStringLiteral("altro"));
+    } else if (azione == QLatin1String("pick")) {
+        QComboBox* lista = f.ctl->cbo[n];
+        QTest::mouseClick(lista, Qt::LeftButton);
+        QAbstractItemView* vista = lista->view();
+        QTRY_VERIFY(vista->isVisible());
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QTest::mouseClick(vista->viewport(), Qt::LeftButton, {},
+                          vista->visualRect(vista->model()->index(0, 0)).center());
+        QTRY_VERIFY(!vista->isVisible());
+        QCOMPARE(f.clicCbo.value(riga), 1);
+    } else if (azione == QLatin1String("program pick")) {
+        f.ctl->cbo[n]->setCurrentIndex(1);
+    } else if (azione == QLatin1String("click")) {
+        QTest::mouseClick(f.ctl->chk[n], Qt::LeftButton);
+        QCOMPARE(f.clicChk.value(riga), 1);
+    } else if (azione == QLatin1String("space")) {
+        f.ctl->chk[n]->setFocus();
+        QTRY_VERIFY(f.ctl->chk[n]->hasFocus());
+        QTest::keyClick(f.ctl->chk[n], Qt::Key_Space);
+        QCOMPARE(f.clicChk.value(riga), 1);
+    } else if (azione == QLatin1String("program tick")) {
+        f.ctl->chk[n]->setChecked(!f.ctl->chk[n]->isChecked());
+        QCOMPARE(f.clicChk.value(riga), 1);
+    }
+    for (int r = 0; r <= kUltima; ++r)
+        QVERIFY2(f.campi[r].Edited == (editato && r == riga), qPrintable(QString::number(r)));
+
+    CaricaValori(f.campi, kUltima, *f.ctl, IniSnapshot(stato().FileIni));
+    QVERIFY(!f.campi[riga].Edited);
+}
