@@ -95,14 +95,17 @@ private:
     void (*segnale_)(int) = SIG_DFL;
 };
 
-// Clicks into box n and types `testo` over what it holds, key by key.
-void Digita(frmAnagOffO& f, int n, const QString& testo) {
-    QLineEdit* box = f.ctl->txt[n];
-    QTest::mouseClick(box, Qt::LeftButton);
-    QTRY_VERIFY(box->hasFocus());
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::keyClicks(box, testo);
+// A second registry opens, stores `nome` as the workshop's name and closes; `primo` is then the active
+// window again.
+void AltroRegistro(frmAnagOffO& primo, const QString& nome) {
+    QPointer<frmAnagOffO> altro = new frmAnagOffO;
+    altro->show();
+    QVERIFY(QTest::qWaitForWindowActive(altro));
+    Clicca(*altro, 0, nome);
+    QTest::mouseClick(altro->cmd[0], Qt::LeftButton);
+    QTRY_VERIFY(!altro);
+    primo.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&primo));
 }
 
 // The settings file with `sostituisci` replaced by `con`, the rest byte for byte.
@@ -386,15 +389,7 @@ void TestFrmAnagOffO::dueRegistri() {
     Clicca(*primo, 0, testo);
     Clicca(*primo, 1, QString());
 
-    QPointer<frmAnagOffO> secondo = new frmAnagOffO;
-    secondo->show();
-    QVERIFY(QTest::qWaitForWindowActive(secondo));
-    Clicca(*secondo, 0, QStringLiteral("Officina Bianchi"));
-    QTest::mouseClick(secondo->cmd[0], Qt::LeftButton);
-    QTRY_VERIFY(!secondo);
-
-    primo->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(primo));
+    AltroRegistro(*primo, QStringLiteral("Officina Bianchi"));
     QTest::mouseClick(primo->cmd[0], Qt::LeftButton);
     QTRY_VERIFY(!primo);
     const QByteArray lingua = Atteso(kIni, "Lingua=it", "Lingua=IT");
@@ -422,8 +417,8 @@ void TestFrmAnagOffO::okRipetuto() {
     QPointer<frmAnagOffO> f = new frmAnagOffO;
     f->show();
     QVERIFY(QTest::qWaitForWindowActive(f));
-    Digita(*f, 0, QStringLiteral("Officina Rossi e Figli"));
-    Digita(*f, 1, QStringLiteral("Via Po 3 interno 4"));
+    Clicca(*f, 0, QStringLiteral("Officina Rossi e Figli"));
+    Clicca(*f, 1, QStringLiteral("Via Po 3 interno 4"));
     {
         // Room for the new name; the longer address does not fit.
         FileLimitati limite(nuovoNome.size());
@@ -439,16 +434,9 @@ void TestFrmAnagOffO::okRipetuto() {
     if (poi == QLatin1String("indietro")) {
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
-        Digita(*f, 0, QStringLiteral("Officina Rossi"));
+        Clicca(*f, 0, QStringLiteral("Officina Rossi"));
     } else {
-        QPointer<frmAnagOffO> altro = new frmAnagOffO;
-        altro->show();
-        QVERIFY(QTest::qWaitForWindowActive(altro));
-        Digita(*altro, 0, QStringLiteral("Officina Bianchi"));
-        QTest::mouseClick(altro->cmd[0], Qt::LeftButton);
-        QTRY_VERIFY(!altro);
-        f->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f));
+        AltroRegistro(*f, QStringLiteral("Officina Bianchi"));
     }
     QTest::mouseClick(f->cmd[0], Qt::LeftButton);
     QTRY_VERIFY(!f);
