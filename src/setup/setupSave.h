@@ -46,8 +46,9 @@ struct OkStep {
 //    acceptance-file box sets gIniFile and notifies; the visual-check, alarm and headlamp-height boxes
 //    set their flags; the model stores ModSeriale "1" and notifies. A flag is on for any value but "0".
 // Unmodified rows, and rows without a section, add nothing: an Ok without a change plans nothing. Nor
-// does a row that something else stored behind the window while the operator left it as it was
-// (rowToWrite against `stored`, the settings file as it is now): writing it back would undo that.
+// does a row the operator only passed through while something else stored another value behind the
+// window (rowToWrite against `stored`, the settings file as it is now): writing it back would undo that.
+// A row he edited himself plans its write and action whatever its value.
 QVector<OkStep> PlanSetupOk(const QVector<tCampo>& rows, const IniSnapshot& stored);
 
 // The identity and operator sent to the instrument after an operator change: the stored values of the
